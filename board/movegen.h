@@ -1,6 +1,7 @@
 // Move generators and the adders that append to MoveStack with a safety flag
 // and an ordering score. Generators append at MoveStackTop and never restore it.
 #pragma once
+#include "board/attacktables.h"
 #include "board/position.h"
 
 extern const int32_t CaptureRatioBonus[17];
@@ -30,3 +31,36 @@ void AddEvasion(Move move);
 void GenerateQuietChecks(uint32_t historyArgument);
 int MoveGivesCheck(Move move);
 int MoveGivesDiscoveredCheck(Move move);
+
+// What decides, for the many moves of one position, whether a move of the
+// side to move checks the enemy king: the squares from which a piece of each
+// kind checks it on the current occupancy, and the own pieces that stand alone
+// between it and an own slider of that line.
+struct CheckTargets {
+  Bitboard knight, pawn, diagonal, straight;
+  Bitboard discoverers;
+  int enemyKing;
+};
+void FindCheckTargets(CheckTargets* targets);
+
+// MoveGivesCheck with the position's check targets at hand: the same answer,
+// the rare shapes (king moves, promotions, en passant) left to it.
+inline int MoveGivesCheckWith(Move move, const CheckTargets& targets) {
+  const int from = MoveFrom(move), to = MoveTo(move), piece = MovePiece(move);
+  if (piece == KING || MovePromotion(move) != 0 ||
+      (piece == PAWN && MoveCaptured(move) == 0 && ((from ^ to) & 7) != 0))
+    return MoveGivesCheck(move);
+  Bitboard direct = 0;
+  switch (piece) {
+    case KNIGHT: direct = targets.knight; break;
+    case PAWN: direct = targets.pawn; break;
+    case ROOK: direct = targets.straight; break;
+    case BISHOP: direct = targets.diagonal; break;
+    case QUEEN: direct = targets.straight | targets.diagonal; break;
+    default: break;
+  }
+  if (direct & SquareBit(to)) return 1;
+  // A discoverer uncovers its slider unless it moves along the same line.
+  if (!(targets.discoverers & SquareBit(from))) return 0;
+  return Abs(Direction[to][from]) != Abs(Direction[from][targets.enemyKing]);
+}
