@@ -7,8 +7,12 @@
 // statistics of the parameter set read at start-up ("values.txt" in the
 // working directory), and the whole set is written to the output file.
 //
-// Usage: crv_prune_stats EPD_FILE OUTPUT [GAMES [NODES [STRIDE]]]
-//        (defaults: 200 games, 20000 nodes a move, every 37th opening line)
+// Usage: crv_prune_stats EPD_FILE OUTPUT [GAMES [NODES [STRIDE [FIRST]]]]
+//        (defaults: 200 games, 20000 nodes a move, every 37th opening line
+//        from line 0). Game g starts from opening line (FIRST + g * STRIDE)
+//        modulo the number of lines, so several processes with the same
+//        stride and FIRST = 0, 1, 2, ... play disjoint openings; their output
+//        files are summed by tools/prune_merge.py.
 #include <unistd.h>
 
 #include <cstdio>
@@ -114,14 +118,15 @@ std::string FenOf(const std::string& line) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    printf("Usage: crv_prune_stats EPD_FILE OUTPUT [GAMES [NODES [STRIDE]]]\n");
+    printf("Usage: crv_prune_stats EPD_FILE OUTPUT [GAMES [NODES [STRIDE [FIRST]]]]\n");
     return 1;
   }
   const int games = argc > 3 ? atoi(argv[3]) : 200;
   const int64_t nodes = argc > 4 ? atoll(argv[4]) : 20000;
   const int stride = argc > 5 ? atoi(argv[5]) : 37;
+  const int first = argc > 6 ? atoi(argv[6]) : 0;
   std::ifstream in(argv[1]);
-  if (!in || games < 1 || nodes < 1 || stride < 1) {
+  if (!in || games < 1 || nodes < 1 || stride < 1 || first < 0) {
     printf("Cannot read %s, or a bad count\n", argv[1]);
     return 1;
   }
@@ -139,7 +144,7 @@ int main(int argc, char** argv) {
   ReducedMoveHook = CountReducedMove;
   int64_t plies = 0;
   for (int g = 0; g < games; g++) {
-    plies += PlayGame(openings[(size_t)g * stride % openings.size()].c_str());
+    plies += PlayGame(openings[((size_t)first + (size_t)g * stride) % openings.size()].c_str());
     if ((g + 1) % 20 == 0) printf("%d games, %lld plies\n", g + 1, (long long)plies);
     fflush(stdout);
   }
