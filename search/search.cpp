@@ -343,9 +343,10 @@ namespace {
 // when ExtensionOf would give it a reason flag, which keeps it searched. The
 // same flags as there, cheapest first, and the check worked out only where it
 // counts: an unsafe check outside a principal-variation node counts only when
-// it is uncovered, and an uncovered check is always a check.
-int KeepsReason(Move move, int orderScore, int isOnlyEvasion, int pvNode, uint32_t safe, const CheckTargets& checks,
-                const ForkTargets& forks) {
+// it is uncovered, and an uncovered check is always a check. Inline in both
+// of Search's calls, where most of its arguments are constants.
+[[gnu::always_inline]] inline int KeepsReason(Move move, int orderScore, int isOnlyEvasion, int pvNode, uint32_t safe,
+                                              const CheckTargets& checks, const ForkTargets& forks) {
   if (isOnlyEvasion) return 1;
   if (orderScore >= 0) {
     const ThreadBoard& b = thread_board;
@@ -805,6 +806,21 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
         if (dropFutile && futileValue > best) best = futileValue;
         entry.score = ENTRY_NOT_TRIED;
         pruned = 1;
+        // Move-count pruning without a threat move now drops every later
+        // quiet move too: the count only grows, alpha only rises, and the
+        // sorted scores only fall. The tail is walked with the one question
+        // left, whether a move keeps a reason flag; the moves before such a
+        // move are dropped (the hash move, tried and illegal moves among them
+        // would be skipped, which leaves the same), and that move goes
+        // through the full path above. The count of quiet moves is no longer
+        // read once it has reached the limit.
+        if (dropCount && threatMove == 0) {
+          while (i + 1 < stageEnd && !KeepsReason(MoveStack[i + 1].move, 0, 0, 0, EntrySafety(MoveStack[i + 1]),
+                                                  checks, forks)) {
+            i++;
+            MoveStack[i].score = ENTRY_NOT_TRIED;
+          }
+        }
         continue;
       }
 
