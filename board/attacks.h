@@ -5,8 +5,9 @@
 #include "board/attacktables.h"
 
 // Slider attacks of a square on the current occupancy, up to and including
-// the first occupied square each way: one multiplication and one table load
-// for both lines of a rook or of a bishop.
+// the first occupied square each way: one slot computation (pext, or a
+// multiplication without BMI2) and one table load for both lines of a rook
+// or of a bishop.
 inline Bitboard RookLines(int s) { return RookAttacksOn(s, thread_board.Occupied); }
 inline Bitboard BishopLines(int s) { return BishopAttacksOn(s, thread_board.Occupied); }
 // One line of the two.

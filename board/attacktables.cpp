@@ -1,6 +1,7 @@
 // Geometric tables built once at start-up: piece attacks, the slider attacks
-// by multiplication and by rotated line states, rays, directions, between and
-// rectangle sets, passed-pawn masks and knight distances.
+// by slot (pext or multiplication) and by rotated line states, rays,
+// directions, between and rectangle sets, passed-pawn masks and knight
+// distances.
 #include "board/attacktables.h"
 #include "platform/parallel.h"
 
@@ -70,7 +71,8 @@ constexpr int StateAttacks(int state) {
 }
 
 // The multipliers of the slider tables, found by tools/find_magics.cpp: with
-// them no two occupancies of different attack sets share a slot.
+// them no two occupancies of different attack sets share a slot. The programs
+// built with BMI2 take the slot by pext instead and leave them unused.
 constexpr uint64_t ROOK_MAGIC[64] = {
     0x1080004008801020ULL, 0x0840092002C03000ULL, 0x1900200010400900ULL, 0x0880100008000480ULL,
     0x4200100420080200ULL, 0x8100020100080400ULL, 0x0200040110886200ULL, 0x0200008040220411ULL,
@@ -133,7 +135,7 @@ Bitboard* FillSliderTable(SliderMagic magics[64], const uint64_t multipliers[64]
     m.attacks = next;
     Bitboard subset = 0;
     do {  // every subset of the mask
-      next[(subset * m.multiplier) >> m.shift] = SlideFrom(s, steps, subset, true);
+      next[SliderSlot(m, subset)] = SlideFrom(s, steps, subset, true);
       subset = (subset - m.mask) & m.mask;
     } while (subset != 0);
     next += 1u << (64 - m.shift);

@@ -4,6 +4,13 @@
 #include <cstdint>
 #include "board/types.h"
 
+#if defined(__BMI2__) && defined(__x86_64__)
+#include <immintrin.h>
+#define SLIDER_SLOTS_BY_PEXT 1
+#else
+#define SLIDER_SLOTS_BY_PEXT 0
+#endif
+
 extern Bitboard KnightAttacks[64];
 extern Bitboard KingAttacks[64];
 extern Bitboard WhitePawnAttacks[64];
@@ -13,11 +20,12 @@ extern Bitboard RankAttacks[70 * 8];        // index state * 8 + rank
 extern Bitboard FileAttacks[70 * 8];        // index state * 8 + file
 extern Bitboard DiagH1A8Attacks[70 * 16];   // index state * 16 + (file + rank)
 extern Bitboard DiagA1H8Attacks[70 * 16];   // index state * 16 + (file - rank + 7)
-// Slider attacks by multiplication: the occupancy of the square's relevant
-// lines (edge squares left out) times the square's multiplier, shifted down,
-// is the slot of the attack set in the square's part of SliderAttackTable.
-// The tables are built before main runs, so every program and test finds
-// them ready whatever its start-up order.
+// Slider attacks by table: the occupancy of the square's relevant lines
+// (edge squares left out) picks the slot of the attack set in the square's
+// part of SliderAttackTable. With BMI2 the slot is the relevant bits packed
+// together by one pext; without it, the occupancy times the square's
+// multiplier, shifted down. The tables are built before main runs, so every
+// program and test finds them ready whatever its start-up order.
 struct SliderMagic {
   Bitboard mask;            // the relevant squares
   Bitboard multiplier;
@@ -52,14 +60,22 @@ constexpr Bitboard SlideFrom(int s, const int steps[4][2], Bitboard occupied, bo
 inline constexpr int ROOK_STEPS[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 inline constexpr int BISHOP_STEPS[4][2] = {{1, 1}, {-1, -1}, {-1, 1}, {1, -1}};
 
+// The slot of an occupancy in a square's part of SliderAttackTable.
+inline uint64_t SliderSlot(const SliderMagic& m, Bitboard occupied) {
+#if SLIDER_SLOTS_BY_PEXT
+  return _pext_u64(occupied, m.mask);
+#else
+  return ((occupied & m.mask) * m.multiplier) >> m.shift;
+#endif
+}
 // Rook and bishop attacks from the square over any occupancy.
 inline Bitboard RookAttacksOn(int square, Bitboard occupied) {
   const SliderMagic& m = RookMagics[square];
-  return m.attacks[((occupied & m.mask) * m.multiplier) >> m.shift];
+  return m.attacks[SliderSlot(m, occupied)];
 }
 inline Bitboard BishopAttacksOn(int square, Bitboard occupied) {
   const SliderMagic& m = BishopMagics[square];
-  return m.attacks[((occupied & m.mask) * m.multiplier) >> m.shift];
+  return m.attacks[SliderSlot(m, occupied)];
 }
 extern Bitboard Rays[8][64];                // stored in the direction order -8, 8, -1, 1, -9, -7, 7, 9
 extern int8_t Direction[64][64];
