@@ -652,10 +652,15 @@ void KingZoneDanger() {
   const uint64_t high = ZoneBytes(safe, zone);
   first |= ZoneLanes(high) << 8;
   rest |= ZoneLanes(high >> 32) << 8;
-  int64_t danger = e.danger[A];
+  // 3. The weights, in straight lines: a king has 3 steps in a corner, 5 on
+  // an edge and 8 elsewhere.
+  auto weight = [](uint64_t lanes, int lane) { return (int64_t)KingAttackWeights[(lanes >> (16 * lane)) & 0xFFFF]; };
+  int64_t danger = e.danger[A] + weight(first, 0) + weight(first, 1) + weight(first, 2);
   const int n = PopCount(zone);
-  for (int i = Min(n, 4); i > 0; i--, first >>= 16) danger += KingAttackWeights[first & 0xFFFF];
-  for (int i = n - 4; i > 0; i--, rest >>= 16) danger += KingAttackWeights[rest & 0xFFFF];
+  if (n > 3) {
+    danger += weight(first, 3) + weight(rest, 0);
+    if (n > 5) danger += weight(rest, 1) + weight(rest, 2) + weight(rest, 3);
+  }
   e.danger[A] = (int32_t)Clamp64(danger, INT32_MIN, INT32_MAX);
 }
 
