@@ -84,6 +84,15 @@ struct QuietExchangeSets {
 void BeginQuietExchanges(QuietExchangeSets* enemy);
 int SeeQuietPastMap(Move move, QuietExchangeSets* enemy);
 
+// The attack-map shortcut of the quiet exchange test: with the opponent's
+// attack map at hand (not 0), a move onto a square the opponent does not
+// attack, from a square it does not attack (a knight never uncovers its own
+// line), is safe.
+inline int QuietMapSafe(Move move, Bitboard map) {
+  return map != 0 && !(map & SquareBit(MoveTo(move))) &&
+         (!(map & SquareBit(MoveFrom(move))) || MovePiece(move) == KNIGHT);
+}
+
 // SeeNonNegative for a quiet move (no capture, no promotion) with the
 // attack sets shared by many moves. After the attack-map shortcut it settles
 // the common cases exactly before the full exchange: a target no enemy piece
@@ -92,9 +101,7 @@ int SeeQuietPastMap(Move move, QuietExchangeSets* enemy);
 // guards loses a rook or queen, one an enemy rook guards loses a queen; an
 // attacked target that no own piece can ever retake on loses the mover.
 inline int SeeQuietNonNegative(Move move, QuietExchangeSets* enemy) {
-  const Bitboard map = enemy->map;
-  if (map != 0 && !(map & SquareBit(MoveTo(move))) && (!(map & SquareBit(MoveFrom(move))) || MovePiece(move) == KNIGHT))
-    return 1;
+  if (QuietMapSafe(move, enemy->map)) return 1;
   return SeeQuietPastMap(move, enemy);
 }
 int SeeMoveIsSafe(int to, int from, int mover, int captured, int promotion);

@@ -13,6 +13,8 @@ struct MoveEntry {
   uint32_t flag;
 };
 static_assert(sizeof(MoveEntry) == 12, "MoveEntry is 12 bytes");
+// MoveEntry flag of a move whose exchange safety is not known yet.
+constexpr uint32_t SAFETY_UNKNOWN = 32700;
 
 // What MakeMove saves of the position before a move; the rest is derived back
 // from the move word by UnmakeMove.

@@ -86,15 +86,34 @@ struct WalkState {
   Move first, second;
 };
 
-// Appends the move of colour S from `from` to `to` by `piece` with its
-// safety flag, or, unless KEEP_LOSING, only when it is safe. The score is
-// QuietScoreWith's, the piece's history class known at compile time.
-template <int S, bool KEEP_LOSING>
+// What a walk appends: only the safe moves; every move with its safety
+// flag; or every move, the flag left unknown (SAFETY_UNKNOWN) where the
+// history score is the same either way and no cheap test settles it.
+constexpr int WALK_SAFE_ONLY = 0, WALK_EVERY = 1, WALK_LAZY = 2;
+
+// Appends the move of colour S from `from` to `to` by `piece` as MODE says.
+// The score is QuietScoreWith's, the piece's history class known at compile
+// time. The unknown flag is worked out by the first reader that needs it
+// (the search's EntrySafety): most quiet moves are dropped without it.
+template <int S, int MODE>
 [[gnu::always_inline]] inline void WalkAdd(WalkState& w, int from, int to, int piece) {
   const Move move = MakeMoveWord(from, to, piece);
-  const uint32_t flag = WalkSafety(move);
-  if (!KEEP_LOSING && !flag) return;
-  const int32_t score = (int32_t)w.history[flag][HistoryClass[piece]][from + 64 * to][S];
+  const int index = from + 64 * to;
+  uint32_t flag;
+  int32_t score;
+  if (MODE != WALK_LAZY || SafeUntested(move) || QuietMapSafe(move, WalkEnemy.map)) {
+    flag = MODE == WALK_LAZY ? 1u : WalkSafety(move);
+    if (MODE == WALK_SAFE_ONLY && !flag) return;
+    score = (int32_t)w.history[flag][HistoryClass[piece]][index][S];
+  } else {
+    score = (int32_t)w.history[1][HistoryClass[piece]][index][S];
+    if (score == (int32_t)w.history[0][HistoryClass[piece]][index][S]) {
+      flag = SAFETY_UNKNOWN;
+    } else {
+      flag = (uint32_t)SeeQuietPastMap(move, &WalkEnemy);
+      if (!flag) score = (int32_t)w.history[0][HistoryClass[piece]][index][S];
+    }
+  }
   MoveEntry& entry = *w.out++;
   entry.move = move;
   entry.score = WithFollowUpBonus(score, move, w.first, w.second);
@@ -102,11 +121,11 @@ template <int S, bool KEEP_LOSING>
 }
 
 // Appends a move from `from` by `piece` to each square of the set, lowest first.
-template <int S, bool KEEP_LOSING>
+template <int S, int MODE>
 [[gnu::always_inline]] inline void AddMovesFrom(WalkState& w, int from, int piece, Bitboard destinations) {
   while (destinations) {
     const int to = PopLSB(&destinations);
-    WalkAdd<S, KEEP_LOSING>(w, from, to, piece);
+    WalkAdd<S, MODE>(w, from, to, piece);
   }
 }
 
@@ -114,7 +133,7 @@ template <int S, bool KEEP_LOSING>
 // bishops, pawns, rooks, queens, king. The BLACK path mirrors the WHITE one on
 // the ranks (castling on rank 8 with rights 4 and 8, pawns pushing down from
 // rank 7), and walks its pawns from the highest square down.
-template <int S, bool KEEP_LOSING>
+template <int S, int MODE>
 void QuietWalk(uint32_t historyArgument) {
   const ThreadBoard& b = thread_board;
   BeginQuietExchanges(&WalkEnemy);
@@ -141,11 +160,11 @@ void QuietWalk(uint32_t historyArgument) {
   // 2. Knights and bishops.
   for (Bitboard set = b.Pieces[KNIGHT][S]; set;) {
     const int from = PopLSB(&set);
-    AddMovesFrom<S, KEEP_LOSING>(w, from, KNIGHT, KnightAttacks[from] & empty);
+    AddMovesFrom<S, MODE>(w, from, KNIGHT, KnightAttacks[from] & empty);
   }
   for (Bitboard set = b.Pieces[BISHOP][S]; set;) {
     const int from = PopLSB(&set);
-    AddMovesFrom<S, KEEP_LOSING>(w, from, BISHOP, BishopLines(from) & empty);
+    AddMovesFrom<S, MODE>(w, from, BISHOP, BishopLines(from) & empty);
   }
 
   // 3. Pawn steps, the double step from the second rank.
@@ -153,30 +172,30 @@ void QuietWalk(uint32_t historyArgument) {
     Bitboard pawns = b.Pieces[PAWN][WHITE] & ~0x00FF000000000000ULL & (empty >> 8);
     while (pawns) {
       const int from = PopLSB(&pawns);
-      WalkAdd<S, KEEP_LOSING>(w, from, from + 8, PAWN);
-      if (from < 16 && (empty & SquareBit(from + 16))) WalkAdd<S, KEEP_LOSING>(w, from, from + 16, PAWN);
+      WalkAdd<S, MODE>(w, from, from + 8, PAWN);
+      if (from < 16 && (empty & SquareBit(from + 16))) WalkAdd<S, MODE>(w, from, from + 16, PAWN);
     }
   } else {
     Bitboard pawns = b.Pieces[PAWN][BLACK] & ~0x000000000000FF00ULL & (empty << 8);
     while (pawns) {
       const int from = MostSignificantBit(pawns);
       pawns ^= SquareBit(from);
-      WalkAdd<S, KEEP_LOSING>(w, from, from - 8, PAWN);
-      if (from > 47 && (empty & SquareBit(from - 16))) WalkAdd<S, KEEP_LOSING>(w, from, from - 16, PAWN);
+      WalkAdd<S, MODE>(w, from, from - 8, PAWN);
+      if (from > 47 && (empty & SquareBit(from - 16))) WalkAdd<S, MODE>(w, from, from - 16, PAWN);
     }
   }
 
   // 4. Rooks, queens and the king.
   for (Bitboard set = b.Pieces[ROOK][S]; set;) {
     const int from = PopLSB(&set);
-    AddMovesFrom<S, KEEP_LOSING>(w, from, ROOK, RookLines(from) & empty);
+    AddMovesFrom<S, MODE>(w, from, ROOK, RookLines(from) & empty);
   }
   for (Bitboard set = b.Pieces[QUEEN][S]; set;) {
     const int from = PopLSB(&set);
-    AddMovesFrom<S, KEEP_LOSING>(w, from, QUEEN, (RookLines(from) | BishopLines(from)) & empty);
+    AddMovesFrom<S, MODE>(w, from, QUEEN, (RookLines(from) | BishopLines(from)) & empty);
   }
   const int king = b.KingSquare[S];
-  AddMovesFrom<S, KEEP_LOSING>(w, king, KING, KingAttacks[king] & empty);
+  AddMovesFrom<S, MODE>(w, king, KING, KingAttacks[king] & empty);
   MoveStackTop = (int32_t)(w.out - MoveStack);
 }
 
@@ -199,15 +218,24 @@ void AddQuietMove(Move move, uint32_t historyArgument) { PushQuiet(move, 1, hist
 // Every quiet move of the side to move, each with its safety flag.
 void GenerateQuietMoves(uint32_t historyArgument) {
   if (thread_board.SideToMove == WHITE)
-    QuietWalk<WHITE, true>(historyArgument);
+    QuietWalk<WHITE, WALK_EVERY>(historyArgument);
   else
-    QuietWalk<BLACK, true>(historyArgument);
+    QuietWalk<BLACK, WALK_EVERY>(historyArgument);
 }
 
 // The quiet moves that do not lose material (castling always).
 void GenerateSafeQuietMoves(uint32_t historyArgument) {
   if (thread_board.SideToMove == WHITE)
-    QuietWalk<WHITE, false>(historyArgument);
+    QuietWalk<WHITE, WALK_SAFE_ONLY>(historyArgument);
   else
-    QuietWalk<BLACK, false>(historyArgument);
+    QuietWalk<BLACK, WALK_SAFE_ONLY>(historyArgument);
+}
+
+// Every quiet move of the side to move; a move whose safety flag its score
+// does not need, and that the cheap tests leave open, has the flag unknown.
+void GenerateQuietMovesForSearch(uint32_t historyArgument) {
+  if (thread_board.SideToMove == WHITE)
+    QuietWalk<WHITE, WALK_LAZY>(historyArgument);
+  else
+    QuietWalk<BLACK, WALK_LAZY>(historyArgument);
 }

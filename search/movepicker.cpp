@@ -16,7 +16,6 @@ const int32_t HistoryRate[16] = {15, 57, 119, 155, 181, 200, 217, 230, 242, 253,
 
 namespace {
 
-constexpr uint32_t UNKNOWN_SAFETY = 32700;  // MoveEntry flag of a special move
 constexpr int TRIED_MOVES_SIZE = 9;
 constexpr int KILLER_SHIFT_PLIES = 192;     // plies whose killers are refilled from two plies on
 
@@ -122,7 +121,7 @@ inline void ShiftPair(uint32_t& first, uint32_t& second, Move move) {
 // Exchange safety of a recorded move: the caller's flag unless it is still
 // unknown; king moves and en passant count as safe.
 inline int RecordedSafety(Move move, uint32_t flag) {
-  if (flag != UNKNOWN_SAFETY) return flag ? 1 : 0;
+  if (flag != SAFETY_UNKNOWN) return flag ? 1 : 0;
   const int piece = MovePiece(move);
   if (piece == KING) return 1;
   if (piece == PAWN && MoveCaptured(move) == 0 && ((MoveFrom(move) ^ MoveTo(move)) & 7) != 0) return 1;
@@ -192,7 +191,7 @@ int GenerateStageMoves(int stage, int checksOnly, uint32_t historyArgument, uint
       if (safeQuietOnly)
         GenerateSafeQuietMoves(historyArgument);
       else
-        GenerateQuietMoves(historyArgument);
+        GenerateQuietMovesForSearch(historyArgument);
     } else if (!(*nodeFlags & NODE_NO_QUIET_CHECKS)) {
       GenerateQuietChecks(historyArgument);
     }
@@ -220,7 +219,7 @@ int AddMoveIfPseudoLegal(Move move) {
   MoveEntry& entry = MoveStack[MoveStackTop++];
   entry.move = move;
   entry.score = 0;
-  entry.flag = UNKNOWN_SAFETY;
+  entry.flag = SAFETY_UNKNOWN;
   return 1;
 }
 

@@ -139,13 +139,12 @@ inline void FindForkTargets(ForkTargets* forks) {
   forks->byPawn = b.Colour[other] & ~b.Pieces[PAWN][other];
 }
 
-// 1 when the safe move's piece (the promoted one for a promotion) attacks,
-// from its destination `to`, two enemy pieces each worth more than itself: a
-// fork. A slider's empty-board lines must reach two of them before its
-// attacks on the board are looked up; a queen has only the king above it and
-// the king forks nothing.
-inline int IsDoubleThreat(int piece, int to, uint32_t safe, const ForkTargets& forks) {
-  if (!safe) return 0;
+// 1 when the piece (the promoted one for a promotion) attacks, from its
+// destination `to`, two enemy pieces each worth more than itself. A slider's
+// empty-board lines must reach two of them before its attacks on the board
+// are looked up; a queen has only the king above it and the king forks
+// nothing.
+inline int AttacksTwoForkTargets(int piece, int to, const ForkTargets& forks) {
   Bitboard targets;
   switch (piece) {
     case PAWN:
@@ -163,6 +162,11 @@ inline int IsDoubleThreat(int piece, int to, uint32_t safe, const ForkTargets& f
     default: return 0;
   }
   return (targets & (targets - 1)) != 0;
+}
+
+// 1 when the safe move's piece attacks two such pieces: a fork.
+inline int IsDoubleThreat(int piece, int to, uint32_t safe, const ForkTargets& forks) {
+  return safe && AttacksTwoForkTargets(piece, to, forks);
 }
 
 // Searches the child of a made move: the quiescence search below 4 quarter
@@ -343,10 +347,13 @@ namespace {
 // when ExtensionOf would give it a reason flag, which keeps it searched. The
 // same flags as there, cheapest first, and the check worked out only where it
 // counts: an unsafe check outside a principal-variation node counts only when
-// it is uncovered, and an uncovered check is always a check. Inline in both
-// of Search's calls, where most of its arguments are constants.
-[[gnu::always_inline]] inline int KeepsReason(Move move, int orderScore, int isOnlyEvasion, int pvNode, uint32_t safe,
+// it is uncovered, and an uncovered check is always a check. The entry's
+// exchange safety is worked out only when a fork or a check asks for it:
+// most dropped quiet moves are neither. Inline in both of Search's calls,
+// where most of its arguments are constants.
+[[gnu::always_inline]] inline int KeepsReason(MoveEntry& entry, int orderScore, int isOnlyEvasion, int pvNode,
                                               const CheckTargets& checks, const ForkTargets& forks) {
+  const Move move = entry.move;
   if (isOnlyEvasion) return 1;
   if (orderScore >= 0) {
     const ThreadBoard& b = thread_board;
@@ -356,10 +363,16 @@ namespace {
       const Bitboard front = side == WHITE ? WhitePassedMask[to] : BlackPassedMask[to];
       if (rank >= 3 && !(front & b.Pieces[PAWN][side ^ 1])) return 1;
     }
-    if (IsDoubleThreat(MovePiece(move), to, safe, forks)) return 1;
+    if (AttacksTwoForkTargets(MovePiece(move), to, forks) && EntrySafety(entry)) return 1;
   }
-  if (safe || pvNode) return MoveGivesCheckWith(move, checks);
-  return MoveGivesDiscoveredCheckWith(move, checks);
+  const uint32_t flag = entry.flag;
+  if (!pvNode && flag == 0) return MoveGivesDiscoveredCheckWith(move, checks);
+  if (!MoveGivesCheckWith(move, checks)) return 0;
+  if (pvNode || flag != SAFETY_UNKNOWN) return 1;
+  // An entry of unknown safety is a plain quiet move (no king, promotion or
+  // en passant), whose uncovered checks MoveGivesCheckWith counts too: its
+  // check keeps the flag when it is uncovered or when the move is safe.
+  return MoveGivesDiscoveredCheckWith(move, checks) || EntrySafety(entry);
 }
 
 }  // namespace
@@ -802,7 +815,7 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
       // A dropped move leaves the ply's reason flags as they are: they are
       // read only while a move is searched, and ExtensionOf sets them first.
       if ((dropCount || dropFutile) &&
-          !KeepsReason(move, orderScore, isOnlyEvasion, nodeType == 0, EntrySafety(entry), checks, forks)) {
+          !KeepsReason(entry, orderScore, isOnlyEvasion, nodeType == 0, checks, forks)) {
         if (dropFutile && futileValue > best) best = futileValue;
         entry.score = ENTRY_NOT_TRIED;
         pruned = 1;
@@ -815,8 +828,7 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
         // through the full path above. The count of quiet moves is no longer
         // read once it has reached the limit.
         if (dropCount && threatMove == 0) {
-          while (i + 1 < stageEnd && !KeepsReason(MoveStack[i + 1].move, 0, 0, 0, EntrySafety(MoveStack[i + 1]),
-                                                  checks, forks)) {
+          while (i + 1 < stageEnd && !KeepsReason(MoveStack[i + 1], 0, 0, 0, checks, forks)) {
             i++;
             MoveStack[i].score = ENTRY_NOT_TRIED;
           }

@@ -11,8 +11,6 @@
 // Ordering score written over an entry that was skipped or pruned, so the
 // history decay after a cut-off passes it by.
 constexpr int32_t ENTRY_NOT_TRIED = INT32_MIN;
-// MoveEntry flag of a move whose exchange safety is not known yet.
-constexpr uint32_t SAFETY_UNKNOWN = 32700;
 
 // 1 for a pawn move that changes file without a captured piece.
 inline int IsEnPassant(Move move) {

@@ -414,6 +414,56 @@ TEST_F(GeneratorsTest, SafeWalksAreTheSafePartOfTheFullWalks) {
   }
 }
 
+// The search's quiet walk gives the moves and scores of the full walk; a flag
+// it leaves unknown belongs to a move whose history is the same in both
+// safety halves, and the exchange test worked out later agrees with the full
+// walk's flag. Without an attack map every untested move goes through the
+// exchange shortcuts; with one, the map settles some first.
+TEST_F(GeneratorsTest, SearchQuietWalkLeavesOnlyScoreFreeFlagsOpen) {
+  const char* const fens[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
+      "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+      "2r2rk1/pp1bqpp1/2n1p2p/3pP3/1b1P1B2/P1NB1N2/1PQ2PPP/2R2RK1 b - - 0 14",
+  };
+  // Every third slot differs between the halves, the rest are equal (most of
+  // them 0, as in play).
+  for (uint32_t slot = 0; slot < 4096; slot++)
+    for (int side = 0; side < 2; side++)
+      for (int kind = 0; kind < 4; kind++) {
+        const uint32_t value = slot % 5 == 0 ? 100 + slot % 97 : 0;
+        HistoryTable[0][0][kind][slot][side] = value;
+        HistoryTable[1][0][kind][slot][side] = slot % 3 == 0 ? value + 50 : value;
+      }
+  const Bitboard maps[] = {0, 0x00FF00000000FF00ULL};
+  int open = 0, tested = 0;
+  for (const char* fen : fens) {
+    ASSERT_TRUE(SetFenPosition(fen)) << fen;
+    const int side = thread_board.SideToMove;
+    for (const Bitboard map : maps) {
+      SearchStack[SearchPly].attack_maps[side ^ 1] = map;
+      const std::vector<Entry> full = Quiets(), lazy = Collect([] { GenerateQuietMovesForSearch(0); });
+      ASSERT_EQ(Texts(lazy), Texts(full)) << fen;
+      for (size_t k = 0; k < full.size(); k++) {
+        const Move m = full[k].move;
+        EXPECT_EQ(lazy[k].score, full[k].score) << fen << " " << Text(m);
+        if (lazy[k].flag != SAFETY_UNKNOWN) {
+          EXPECT_EQ(lazy[k].flag, full[k].flag) << fen << " " << Text(m);
+          tested++;
+          continue;
+        }
+        open++;
+        const int kind = HistoryClass[MovePiece(m)], slot = MoveFrom(m) + 64 * MoveTo(m);
+        EXPECT_EQ(HistoryTable[0][0][kind][slot][side], HistoryTable[1][0][kind][slot][side]) << fen << " " << Text(m);
+        EXPECT_EQ((uint32_t)SeeNonNegative(m), full[k].flag) << fen << " " << Text(m);
+      }
+    }
+    SearchStack[SearchPly].attack_maps[side ^ 1] = 0;
+  }
+  EXPECT_GT(open, 20);
+  EXPECT_GT(tested, 20);
+}
+
 // The side's own previous move (two plies back) raises the score of the
 // remembered first answer by 148/256 and of the second by 138/256.
 TEST_F(GeneratorsTest, FollowUpBonus) {
