@@ -267,6 +267,9 @@ int Quiesce(int alpha, int beta, int depth, int nodeType) {
       entry.score = ENTRY_NOT_TRIED;
       continue;
     }
+    // The child's hash entries are fetched while the move is tested and made
+    // (a move skipped below wastes one fetch).
+    PrefetchHashAfter(move);
     const int gives = MoveGivesCheck(move);
     if (nodeType != 0 && !gives) {
       int skip = 0;
@@ -286,7 +289,6 @@ int Quiesce(int alpha, int beta, int depth, int nodeType) {
       }
     }
     MakeMove(move, 1);
-    PrefetchHash();
     if (IsEnPassant(move) && MoverKingAttacked()) {
       UnmakeMove();
       entry.score = ENTRY_NOT_TRIED;

@@ -836,8 +836,10 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
         continue;
       }
 
-      // The move is searched: its extension, and the extra reduction of a
-      // drawish node.
+      // The move is searched: its child's hash entries are fetched while
+      // its extension and the extra reduction of a drawish node are worked
+      // out.
+      PrefetchHashAfter(move);
       int e = ExtensionOf(extendFull, 0, depth, isOnlyEvasion, move, orderScore, nodeType == 0, alpha - eval,
                           &entry.flag, MoveGivesCheckWith(move, checks), forks);
       int extraReduction = 0;
@@ -849,7 +851,6 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
 
       const int gives = child.in_check ? 1 : 0;
       MakeMove(move, 1);
-      PrefetchHash();
       if (IsEnPassant(move) && MoverKingAttacked()) {
         UnmakeMove();
         entry.score = ENTRY_NOT_TRIED;

@@ -86,18 +86,14 @@ inline uint32_t HashIndex(uint64_t key, int side) {
   return low % entries;
 }
 
-// Starts loading the bucket of the position just made into the cache, and
-// the position's evaluation-cache entry (same key) with it, so that the
-// child's probe and its evaluation find them there instead of waiting on
-// memory. The key is taken without the en-passant term (rarely present): a
-// wrong guess costs only a useless fetch. Always inline: a function that
-// holds nothing but prefetches has no effect in gcc's eyes, and its calls are
-// dropped, prefetches and all.
-[[gnu::always_inline]] inline void PrefetchHash() {
+// Starts loading the bucket of a position's key for the side to move into
+// the cache, and the evaluation-cache entry of the same key with it, so that
+// the probe and the evaluation find them there instead of waiting on memory.
+// Always inline: a function that holds nothing but prefetches has no effect
+// in gcc's eyes, and its calls are dropped, prefetches and all.
+[[gnu::always_inline]] inline void PrefetchHashKey(uint64_t key, int side) {
   if (HashTable == nullptr) return;
-  const ThreadBoard& b = thread_board;
-  const uint64_t key = b.HashKey ^ ZobristCastle[b.CastleFlags & 15];
-  const char* bucket = (const char*)(HashTable + HashIndex(key, b.SideToMove));
+  const char* bucket = (const char*)(HashTable + HashIndex(key, side));
   // 96 bytes span two or three cache lines: bytes 0, 64 and 95 lie in each.
   __builtin_prefetch(bucket);
   __builtin_prefetch(bucket + 64);
@@ -108,4 +104,33 @@ inline uint32_t HashIndex(uint64_t key, int side) {
     __builtin_prefetch(entry);
     __builtin_prefetch(entry + sizeof(EvalHashEntry) - 1);
   }
+}
+
+// PrefetchHashKey for the position just made. The key is taken without the
+// en-passant term (rarely present): a wrong guess costs only a useless fetch.
+[[gnu::always_inline]] inline void PrefetchHash() {
+  const ThreadBoard& b = thread_board;
+  PrefetchHashKey(b.HashKey ^ ZobristCastle[b.CastleFlags & 15], b.SideToMove);
+}
+
+// The key (HashKey and castling term, as the prefetch takes it) of the
+// position the move will make, worked out before it is made: the mover, the
+// promotion piece, the captured piece and the castling rights follow the
+// move word; the castling rook and the pawn taken en passant are left out.
+[[gnu::always_inline]] inline uint64_t ChildKeyGuess(Move move) {
+  const ThreadBoard& b = thread_board;
+  const unsigned from = move & 63, to = (move >> 6) & 63;
+  const unsigned piece = (move >> 12) & 7, captured = (move >> 15) & 7, promotion = (move >> 18) & 7;
+  const int side = b.SideToMove;
+  const uint64_t(&keys)[2][8][64] = ZobristPieces;
+  return b.HashKey ^ keys[side][piece][from] ^ keys[side][promotion ? promotion : piece][to] ^
+         keys[side ^ 1][captured][to] ^ ZobristCastle[b.CastleFlags & CastleMask[from] & CastleMask[to] & 15];
+}
+
+// PrefetchHashKey for the position the move will make, before it is made, so
+// that the work between the decision to search a move and the child's probe
+// overlaps the wait. Castling and en passant (rare) get a wrong guess, as
+// does a child with an en-passant term: a wasted fetch.
+[[gnu::always_inline]] inline void PrefetchHashAfter(Move move) {
+  PrefetchHashKey(ChildKeyGuess(move), thread_board.SideToMove ^ 1);
 }

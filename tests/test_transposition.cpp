@@ -453,4 +453,47 @@ TEST_F(TranspositionTest, SizesAndAnEmptyTable) {
   EXPECT_EQ(HashEntries, 0);
 }
 
+// The child's key worked out before a move (what the early prefetch fetches)
+// equals the key after the move for every legal move two plies into
+// positions with castling rights, captures of rooks on their corners,
+// promotions with and without capture and en-passant chances; castling and en
+// passant are the moves it leaves out. A wrong term would not change a
+// result, only fetch the wrong bucket, so nothing else would show it.
+TEST_F(TranspositionTest, ChildKeyGuessMatchesTheMadeMove) {
+  const char* const fens[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+      "n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1",
+      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+  };
+  int checked = 0, leftOut = 0;
+  for (const char* fen : fens) {
+    ASSERT_TRUE(SetFenPosition(fen)) << fen;
+    WalkLegalTree(2, [&] {
+      const int base = MoveStackTop;
+      GenerateLegalMoves(base);
+      const int end = MoveStackTop;
+      for (int i = base; i < end; i++) {
+        const Move move = MoveStack[i].move;
+        const uint64_t guess = ChildKeyGuess(move);
+        const int from = MoveFrom(move), to = MoveTo(move);
+        const bool castle = MovePiece(move) == KING && (from - to == 2 || to - from == 2);
+        const bool enPassant = MovePiece(move) == PAWN && MoveCaptured(move) == 0 && ((from ^ to) & 1);
+        MakeMove(move, 1);
+        const uint64_t made = thread_board.HashKey ^ ZobristCastle[thread_board.CastleFlags & 15];
+        UnmakeMove();
+        if (castle || enPassant) {
+          leftOut++;
+          continue;
+        }
+        ASSERT_EQ(guess, made) << fen << " move " << move;
+        checked++;
+      }
+      MoveStackTop = base;
+    });
+  }
+  EXPECT_GT(checked, 5000);
+  EXPECT_GT(leftOut, 20);
+}
+
 }  // namespace
