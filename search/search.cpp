@@ -140,10 +140,10 @@ inline void FindForkTargets(ForkTargets* forks) {
 }
 
 // 1 when the piece (the promoted one for a promotion) attacks, from its
-// destination `to`, two enemy pieces each worth more than itself. A slider's
-// empty-board lines must reach two of them before its attacks on the board
-// are looked up; a queen has only the king above it and the king forks
-// nothing.
+// destination `to`, two enemy pieces each worth more than itself: a fork
+// when the move is exchange-safe. A slider's empty-board lines must reach
+// two of them before its attacks on the board are looked up; a queen has
+// only the king above it and the king forks nothing.
 inline int AttacksTwoForkTargets(int piece, int to, const ForkTargets& forks) {
   Bitboard targets;
   switch (piece) {
@@ -162,11 +162,6 @@ inline int AttacksTwoForkTargets(int piece, int to, const ForkTargets& forks) {
     default: return 0;
   }
   return (targets & (targets - 1)) != 0;
-}
-
-// 1 when the safe move's piece attacks two such pieces: a fork.
-inline int IsDoubleThreat(int piece, int to, uint32_t safe, const ForkTargets& forks) {
-  return safe && AttacksTwoForkTargets(piece, to, forks);
 }
 
 // Searches the child of a made move: the quiescence search below 4 quarter
@@ -269,6 +264,13 @@ int IsPlayableMove(Move move) {
 
 namespace {
 
+// The exchange safety behind the flag, worked out and written back when the
+// flag does not hold it yet.
+inline uint32_t KnownSafety(uint32_t* flag, Move move) {
+  if (*flag == SAFETY_UNKNOWN) *flag = MoveSafety(move);
+  return *flag;
+}
+
 // ComputeExtension, inlined into the move loops of Search, which call it for
 // nearly every move.
 [[gnu::always_inline]] inline int ExtensionOf(int extendFull, int mateThreat, int depth, int onlyEvasion, Move move,
@@ -313,8 +315,7 @@ namespace {
   }
   if (givesCheck) {
     child.in_check = 1;
-    if (*safeFlag == SAFETY_UNKNOWN) *safeFlag = MoveSafety(move);
-    if (*safeFlag || MoveGivesDiscoveredCheck(move) || pvNode) {
+    if (pvNode || MoveGivesDiscoveredCheck(move) || KnownSafety(safeFlag, move)) {
       adjust += full;
       flags |= REASON_CHECK;
     }
@@ -331,9 +332,8 @@ namespace {
         if (pvNode && rank >= 5) qualifies = 1;
       }
     }
-    if (*safeFlag == SAFETY_UNKNOWN) *safeFlag = MoveSafety(move);
     const int piece = MovePromotion(move) ? MovePromotion(move) : MovePiece(move);
-    if (IsDoubleThreat(piece, to, *safeFlag, forks)) {
+    if (AttacksTwoForkTargets(piece, to, forks) && KnownSafety(safeFlag, move)) {
       flags |= REASON_DOUBLE_THREAT;
       qualifies = 1;
     }
@@ -847,7 +847,10 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
         e -= 4;
         extraReduction = 1;
       }
-      const uint32_t safe = EntrySafety(entry);
+      // The late-move reduction and the pre-search read the move's exchange
+      // safety, and only from depth 8 on; it is worked out before the move is
+      // made. Below, a move of unknown safety stays so.
+      const uint32_t safe = depth >= 8 ? EntrySafety(entry) : 0;
 
       const int gives = child.in_check ? 1 : 0;
       MakeMove(move, 1);

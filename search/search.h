@@ -36,7 +36,7 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType);
 // Depth adjustment of one move in quarter plies (0 or negative, +4 at most for
 // a capture into a pawn ending); writes this ply's reason flags and the child's
 // in_check. safeFlag points to the move's exchange-safety flag, worked out here
-// when it still holds 32700.
+// when it still holds 32700 and a fork or a check asks for it.
 int ComputeExtension(int extendFull, int mateThreat, int depth, int onlyEvasion, Move move,
                      int orderScore, int pvNode, int gap, uint32_t* safeFlag);
 
