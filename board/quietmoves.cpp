@@ -88,7 +88,8 @@ struct WalkState {
 
 // What a walk appends: only the safe moves; every move with its safety
 // flag; or every move, the flag left unknown (SAFETY_UNKNOWN) where the
-// history score is the same either way and no cheap test settles it.
+// history score is the same either way, before any exchange test or the
+// attack map is asked (a king move is safe by its shape and keeps flag 1).
 constexpr int WALK_SAFE_ONLY = 0, WALK_EVERY = 1, WALK_LAZY = 2;
 
 // Appends the move of colour S from `from` to `to` by `piece` as MODE says.
@@ -101,7 +102,7 @@ template <int S, int MODE>
   const int index = from + 64 * to;
   uint32_t flag;
   int32_t score;
-  if (MODE != WALK_LAZY || SafeUntested(move) || QuietMapSafe(move, WalkEnemy.map)) {
+  if (MODE != WALK_LAZY || SafeUntested(move)) {
     flag = MODE == WALK_LAZY ? 1u : WalkSafety(move);
     if (MODE == WALK_SAFE_ONLY && !flag) return;
     score = (int32_t)w.history[flag][HistoryClass[piece]][index][S];
@@ -110,7 +111,7 @@ template <int S, int MODE>
     if (score == (int32_t)w.history[0][HistoryClass[piece]][index][S]) {
       flag = SAFETY_UNKNOWN;
     } else {
-      flag = (uint32_t)SeeQuietPastMap(move, &WalkEnemy);
+      flag = WalkSafety(move);
       if (!flag) score = (int32_t)w.history[0][HistoryClass[piece]][index][S];
     }
   }
@@ -231,8 +232,8 @@ void GenerateSafeQuietMoves(uint32_t historyArgument) {
     QuietWalk<BLACK, WALK_SAFE_ONLY>(historyArgument);
 }
 
-// Every quiet move of the side to move; a move whose safety flag its score
-// does not need, and that the cheap tests leave open, has the flag unknown.
+// Every quiet move of the side to move; a move whose score does not need its
+// safety flag, other than a king move, has the flag unknown.
 void GenerateQuietMovesForSearch(uint32_t historyArgument) {
   if (thread_board.SideToMove == WHITE)
     QuietWalk<WHITE, WALK_LAZY>(historyArgument);

@@ -417,8 +417,7 @@ TEST_F(GeneratorsTest, SafeWalksAreTheSafePartOfTheFullWalks) {
 // The search's quiet walk gives the moves and scores of the full walk; a flag
 // it leaves unknown belongs to a move whose history is the same in both
 // safety halves, and the exchange test worked out later agrees with the full
-// walk's flag. Without an attack map every untested move goes through the
-// exchange shortcuts; with one, the map settles some first.
+// walk's flag, with the opponent's attack map at hand and without it.
 TEST_F(GeneratorsTest, SearchQuietWalkLeavesOnlyScoreFreeFlagsOpen) {
   const char* const fens[] = {
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
