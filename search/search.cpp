@@ -164,6 +164,40 @@ inline int AttacksTwoForkTargets(int piece, int to, const ForkTargets& forks) {
   return (targets & (targets - 1)) != 0;
 }
 
+// Where a late quiet move may keep a reason flag (see KeepsReason), by its
+// piece: a square that checks the enemy king directly, or from which its
+// empty-board lines reach two of the pieces it could fork; a pawn or king
+// move anywhere. A move on none of these squares keeps a flag only by
+// uncovering a check, which its from-square tells. A superset: the moves it
+// lets through are asked in full.
+struct LateQuietKeep {
+  Bitboard to[8];
+};
+
+// The squares covered twice by the lines of `lines` from the targets (the
+// lines are symmetric: a square sees a target when the target sees it).
+inline Bitboard CoveredTwice(const Bitboard (&lines)[64], Bitboard targets) {
+  Bitboard once = 0, twice = 0;
+  while (targets) {
+    const Bitboard reach = lines[PopLSB(&targets)];
+    twice |= once & reach;
+    once |= reach;
+  }
+  return twice;
+}
+
+// Fills LateQuietKeep for the side to move; out of line, as a node asks for
+// it at most once.
+[[gnu::noinline]] void FindLateQuietKeep(LateQuietKeep* keep, const CheckTargets& checks, const ForkTargets& forks) {
+  constexpr Bitboard ALL = ~0ULL;
+  keep->to[EMPTY] = keep->to[4] = 0;
+  keep->to[PAWN] = keep->to[KING] = ALL;
+  keep->to[KNIGHT] = checks.knight | CoveredTwice(KnightAttacks, forks.byMinor);
+  keep->to[BISHOP] = checks.diagonal | CoveredTwice(BishopMoves, forks.byMinor);
+  keep->to[ROOK] = checks.straight | CoveredTwice(RookMoves, forks.byRook);
+  keep->to[QUEEN] = checks.straight | checks.diagonal;
+}
+
 // Searches the child of a made move: the quiescence search below 4 quarter
 // plies, else Search with the null move allowed.
 inline int SearchMadeMove(int alpha, int beta, int depth, int nodeType) {
@@ -737,6 +771,8 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
   ForkTargets forks;
   FindForkTargets(&forks);
   Bitboard triedTargets = 0;
+  LateQuietKeep keep;  // filled when the tail of move-count pruning is first walked
+  int keepKnown = 0;
   const Move threatMove = ply.threat_move;  // the refutation of this node's null move, 0 when none
   int stage = inCheck ? STAGE_EVASIONS : STAGE_START;
   int stageStart = start, stageEnd = MoveStackTop;
@@ -822,15 +858,24 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
         // Move-count pruning without a threat move now drops every later
         // quiet move too: the count only grows, alpha only rises, and the
         // sorted scores only fall. The tail is walked with the one question
-        // left, whether a move keeps a reason flag; the moves before such a
+        // left, whether a move keeps a reason flag (the squares of
+        // LateQuietKeep pass most moves by unasked); the moves before such a
         // move are dropped (the hash move, tried and illegal moves among them
         // would be skipped, which leaves the same), and that move goes
         // through the full path above. The count of quiet moves is no longer
         // read once it has reached the limit.
         if (dropCount && threatMove == 0) {
-          while (i + 1 < stageEnd && !KeepsReason(MoveStack[i + 1], 0, 0, 0, checks, forks)) {
-            i++;
-            MoveStack[i].score = ENTRY_NOT_TRIED;
+          if (!keepKnown) {
+            FindLateQuietKeep(&keep, checks, forks);
+            keepKnown = 1;
+          }
+          for (; i + 1 < stageEnd; i++) {
+            MoveEntry& next = MoveStack[i + 1];
+            const Move m = next.move;
+            if (((keep.to[MovePiece(m)] & SquareBit(MoveTo(m))) || (checks.discoverers & SquareBit(MoveFrom(m)))) &&
+                KeepsReason(next, 0, 0, 0, checks, forks))
+              break;
+            next.score = ENTRY_NOT_TRIED;
           }
         }
         continue;
