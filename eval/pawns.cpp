@@ -269,7 +269,48 @@ int32_t Storm(Bitboard stormers, Bitboard targets) {
 
 inline uint8_t ShelterByte(int64_t value) { return (uint8_t)(value < 0 ? 0 : value > 255 ? 255 : value); }
 
-inline int32_t ShelterValue(int near, int middle, int edge) { return ShelterCodeTable[near | middle << 3 | edge << 6]; }
+// The three shelter codes of a wing at once, as the index of
+// ShelterCodeTable (the file nearest the centre in the low three bits). The
+// own pawns of the wing on their second, third and fourth ranks, seen from
+// WHITE's side, make 9 bits: the wing's three files of the second rank in
+// bits 0-2 (file a or f first), of the third rank in bits 3-5, of the fourth
+// in bits 6-8. WingRankCodes gives, by those bits, each file's code part for
+// where the own pawn stands; WingOpenCodes, by the wing's three files (file a
+// or f first) without an enemy pawn, the 4 of each such file. Index 0 of the
+// first dimension is the king side (files f, g, h: f nearest the centre), 1
+// the queen side (files a, b, c: c nearest).
+struct WingCodeTables {
+  uint16_t rank[2][512];
+  uint16_t open[2][8];
+};
+constexpr WingCodeTables MakeWingCodeTables() {
+  WingCodeTables t{};
+  for (int wing = 0; wing < 2; wing++) {
+    for (int j = 0; j < 3; j++) {
+      // Field of the file in the index: the king side's first file is the
+      // nearest, the queen side's first file the farthest.
+      const int shift = 3 * (wing == 0 ? j : 2 - j);
+      for (int bits = 0; bits < 512; bits++) {
+        const int code = (bits >> j) & 1 ? 0 : (bits >> (3 + j)) & 1 ? 1 : (bits >> (6 + j)) & 1 ? 2 : 3;
+        t.rank[wing][bits] = (uint16_t)(t.rank[wing][bits] | code << shift);
+      }
+      for (int files = 0; files < 8; files++)
+        if ((files >> j) & 1) t.open[wing][files] = (uint16_t)(t.open[wing][files] | 4 << shift);
+    }
+  }
+  return t;
+}
+constexpr WingCodeTables WING_CODES = MakeWingCodeTables();
+
+// ShelterCodeTable of a king's two wings, from its own pawns `own` seen from
+// WHITE's side (a BLACK pawn set turned upside down) and the enemy pawns.
+inline void WingShelterValues(Bitboard own, Bitboard enemy, int32_t* kingSide, int32_t* queenSide) {
+  const int open = ~FileByte(enemy) & 0xFF;
+  const int kingBits = (int)(((own >> 13) & 0x7) | ((own >> 18) & 0x38) | ((own >> 23) & 0x1C0));
+  const int queenBits = (int)(((own >> 8) & 0x7) | ((own >> 13) & 0x38) | ((own >> 18) & 0x1C0));
+  *kingSide = ShelterCodeTable[WING_CODES.rank[0][kingBits] | WING_CODES.open[0][open >> 5]];
+  *queenSide = ShelterCodeTable[WING_CODES.rank[1][queenBits] | WING_CODES.open[1][open & 7]];
+}
 
 // A pawn result computed afresh into the pawn block (its key is left alone).
 void ComputePawnBlock() {
@@ -319,14 +360,13 @@ int GetShelterCodeA7() { return ShelterCode(BlackPawns(), WhitePawns(), A7, -8);
 void EvaluatePawnShelter() {
   uint8_t* shelter = thread_board.PawnBlock.shelter;
   Bitboard white = WhitePawns(), black = BlackPawns();
-  shelter[0] = ShelterByte((int64_t)ShelterValue(GetShelterCodeF2(), GetShelterCodeG2(), GetShelterCodeH2()) +
-                           Storm<BLACK>(black & FILES_E_TO_H, white & FILES_F_TO_H));
-  shelter[1] = ShelterByte((int64_t)ShelterValue(GetShelterCodeC2(), GetShelterCodeB2(), GetShelterCodeA2()) +
-                           Storm<BLACK>(black & FILES_A_TO_D, white & FILES_A_TO_C));
-  shelter[2] = ShelterByte((int64_t)ShelterValue(GetShelterCodeF7(), GetShelterCodeG7(), GetShelterCodeH7()) +
-                           Storm<WHITE>(white & FILES_E_TO_H, black & FILES_F_TO_H));
-  shelter[3] = ShelterByte((int64_t)ShelterValue(GetShelterCodeC7(), GetShelterCodeB7(), GetShelterCodeA7()) +
-                           Storm<WHITE>(white & FILES_A_TO_D, black & FILES_A_TO_C));
+  int32_t whiteKingSide, whiteQueenSide, blackKingSide, blackQueenSide;
+  WingShelterValues(white, black, &whiteKingSide, &whiteQueenSide);
+  WingShelterValues(__builtin_bswap64(black), white, &blackKingSide, &blackQueenSide);
+  shelter[0] = ShelterByte((int64_t)whiteKingSide + Storm<BLACK>(black & FILES_E_TO_H, white & FILES_F_TO_H));
+  shelter[1] = ShelterByte((int64_t)whiteQueenSide + Storm<BLACK>(black & FILES_A_TO_D, white & FILES_A_TO_C));
+  shelter[2] = ShelterByte((int64_t)blackKingSide + Storm<WHITE>(white & FILES_E_TO_H, black & FILES_F_TO_H));
+  shelter[3] = ShelterByte((int64_t)blackQueenSide + Storm<WHITE>(white & FILES_A_TO_D, black & FILES_A_TO_C));
 }
 
 void ResetPawnBlock() { thread_board.PawnBlock.key = PAWN_BLOCK_NO_KEY; }

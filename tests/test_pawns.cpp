@@ -444,6 +444,37 @@ TEST_F(PawnsTest, BlockAgreesWithTheTraitsOfEachPawn) {
   EXPECT_GT(checked, 4000);
 }
 
+// The shelter values of each wing index ShelterCodeTable by the three codes
+// of its files, as the file-by-file functions give them (the file nearest the
+// centre lowest), for the suite and random pawn structures. The storm is
+// switched off, and the table is filled twice, with the low 8 bits and the
+// high 8 bits of each index, so that every byte names its index.
+TEST_F(PawnsTest, ShelterBytesIndexTheTableByTheCodesOfEachFile) {
+  SavedShelterParams saved;
+  for (int k = 0; k < 12; k++) PawnParams[k] = 0;
+  int (*const codes[4][3])() = {{GetShelterCodeF2, GetShelterCodeG2, GetShelterCodeH2},
+                                {GetShelterCodeC2, GetShelterCodeB2, GetShelterCodeA2},
+                                {GetShelterCodeF7, GetShelterCodeG7, GetShelterCodeH7},
+                                {GetShelterCodeC7, GetShelterCodeB7, GetShelterCodeA7}};
+  std::vector<std::string> fens = SuiteFens();
+  std::mt19937 random(20261212);
+  for (int n = 0; n < 3000; n++) fens.push_back(RandomPawnFen(random));
+  for (int fill = 0; fill < 2; fill++) {
+    for (int32_t i = 0; i < 512; i++) ShelterCodeTable[i] = fill == 0 ? (i & 255) : (i >> 1);
+    int checked = 0;
+    for (const std::string& fen : fens) {
+      if (!SetFenPosition(fen.c_str())) continue;
+      const PawnResult r = RunPawnsWithoutHash();
+      for (int w = 0; w < 4; w++) {
+        const int index = codes[w][0]() | codes[w][1]() << 3 | codes[w][2]() << 6;
+        ASSERT_EQ(r.block.shelter[w], ShelterCodeTable[index]) << fen << " wing " << w << " index " << index;
+      }
+      checked++;
+    }
+    EXPECT_GT(checked, 3000);
+  }
+}
+
 // Both caches warm (small tables, so entries are replaced and shared by many
 // keys) against a computation with the pawn hash off and no evaluation cache:
 // the pawn block, the pawn-hash entry of the key, EvaluatePosition, Evaluate,
