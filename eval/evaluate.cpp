@@ -449,11 +449,11 @@ void EvaluatePosition(int32_t* out) {
 // The fields that the terms of a position with pieces on both sides add to
 // or set only in some cases. Every other field of the record is written
 // before anything reads it when the piece terms run (the piece terms clear
-// the mobility classes of a side without minors themselves).
+// the mobility classes of a side without minors themselves, and write the
+// attack sets of each piece kind whole, empty for a kind without pieces).
 static void ClearSums(EvalInfo& e) {
   for (int c = 0; c < 2; c++) {
     e.side_mg[c] = e.side_eg[c] = e.tempo_bonus[c] = 0;
-    e.queen_attacks[c] = e.knight_attacks[c] = e.bishop_attacks[c] = e.rook_attacks[c] = 0;
     e.zone_safe_attacks[c] = 0;
     e.danger[c] = e.attack_value[c] = e.pressure[c] = 0;
     e.attack_map[c] = e.threat_map[c] = 0;

@@ -255,6 +255,7 @@ void Rooks(int openFiles) {
   Bitboard openMask = 0x0101010101010101ULL * (Bitboard)(openFiles & 0xFF);
   Bitboard majors = b.Pieces[ROOK][C] | b.Pieces[QUEEN][C];
   int majorCount = b.PieceCount[ROOK][C] + b.PieceCount[QUEEN][C];
+  Bitboard rookSet = 0;
   for (Bitboard rooks = b.Pieces[ROOK][C]; rooks;) {
     int s = PopLSB(&rooks);
     int f = FileOf(s);
@@ -278,7 +279,7 @@ void Rooks(int openFiles) {
     } else if (OwnRank(C, s) == 7 && majorCount > 1 && OwnRank(C, enemyKing) >= 6) {
       g = PackedAdd(g, RookBackRank);
     }
-    e.rook_attacks[C] |= attacks;
+    rookSet |= attacks;
     JoinAttacks<C>(attacks);
     g = PackedAdd(g, PackedTimes(RookMobility, PopCount(attacks & ~b.Colour[C]) - 7));
     gain[C] = PackedAdd(gain[C], g);
@@ -287,6 +288,7 @@ void Rooks(int openFiles) {
       e.danger[C] += RookFileToKing[Abs(f - FileOf(enemyKing))];
     Pin<C>(s, RookMoves[s]);
   }
+  e.rook_attacks[C] = rookSet;
 }
 
 // The pawns' part of AttackedTwice, once their attacks have joined
@@ -419,10 +421,11 @@ void Knights(Bitboard excluded) {
   const ThreadBoard& b = thread_board;
   EvalInfo& e = thread_eval_info;
   int enemyBlocked = PopCount(e.blocked_pawns[T]);
+  Bitboard knightSet = 0;
   for (Bitboard knights = b.Pieces[KNIGHT][C]; knights;) {
     int s = PopLSB(&knights);
     Bitboard attacks = KnightAttacks[s];
-    e.knight_attacks[C] |= attacks;
+    knightSet |= attacks;
     JoinAttacks<C>(attacks);
     int32_t g = PackedTimes(KnightVsBlockedPawns, enemyBlocked);
     g = PackedSub(g, LowMobility<C>(s, attacks, excluded, KnightLowMobility));
@@ -430,6 +433,7 @@ void Knights(Bitboard excluded) {
     gain[C] = PackedAdd(gain[C], g);
     ReachEnemyKing<C>(s, attacks, KNIGHT_CHECKS);
   }
+  e.knight_attacks[C] = knightSet;
 }
 
 template <int C>
@@ -439,6 +443,7 @@ void Queens() {
   EvalInfo& e = thread_eval_info;
   int enemyKing = b.KingSquare[T];
   Bitboard majors = b.Pieces[ROOK][C] | b.Pieces[QUEEN][C];
+  Bitboard queenSet = 0;
   for (Bitboard queens = b.Pieces[QUEEN][C]; queens;) {
     int s = PopLSB(&queens);
     Bitboard attacks = RookAttacksOn(s, b.Occupied) | BishopAttacksOn(s, b.Occupied);
@@ -450,7 +455,7 @@ void Queens() {
                (attacks & RankMaskOf(s) & majors)) {
       g = QueenSeventh;
     }
-    e.queen_attacks[C] |= attacks;
+    queenSet |= attacks;
     JoinAttacks<C>(attacks);
     g = PackedAdd(g, PackedTimes(QueenMobility, PopCount(attacks & ~b.Colour[C]) - 13));
     gain[C] = PackedAdd(gain[C], g);
@@ -463,6 +468,7 @@ void Queens() {
     }
     Pin<C>(s, RookMoves[s] | BishopMoves[s]);
   }
+  e.queen_attacks[C] = queenSet;
 }
 
 template <int C>
@@ -470,10 +476,11 @@ template <int C>
   constexpr int T = C ^ 1;
   const ThreadBoard& b = thread_board;
   EvalInfo& e = thread_eval_info;
+  Bitboard bishopSet = 0;
   for (Bitboard bishops = b.Pieces[BISHOP][C]; bishops;) {
     int s = PopLSB(&bishops);
     Bitboard attacks = BishopAttacksOn(s, b.Occupied);
-    e.bishop_attacks[C] |= attacks;
+    bishopSet |= attacks;
     JoinAttacks<C>(attacks);
     int32_t g = PackedTimes(BishopMobility, PopCount(attacks & ~b.Occupied) - 6);
     g = PackedSub(g, LowMobility<C>(s, attacks, excluded, BishopLowMobility));
@@ -487,6 +494,7 @@ template <int C>
     ReachEnemyKing<C>(s, attacks, BISHOP_CHECKS);
     Pin<C>(s, BishopMoves[s]);
   }
+  e.bishop_attacks[C] = bishopSet;
   if (b.PieceCount[BISHOP][C] == 0) return;
   int32_t g = 0;
   if (b.PieceCount[BISHOP][C] == 1) {
