@@ -40,6 +40,20 @@ static void* AllocateLargeBlock(size_t bytes) {
   return block;
 }
 
+// The program's own zero-initialised tables (the slider attacks, the move
+// histories, the material table and the rest of .bss) are read at scattered
+// addresses too. Their whole 2 MB stretches are offered for large pages
+// before anything touches them: this constructor runs ahead of the ordinary
+// ones, which build the first tables. The few kilobytes at either end that
+// share a stretch with other data stay on small pages.
+extern "C" char __bss_start[], _end[];
+
+__attribute__((constructor(102))) static void AdviseLargePagesForTables() {
+  const uintptr_t first = ((uintptr_t)__bss_start + LARGE_PAGE_BYTES - 1) & ~(uintptr_t)(LARGE_PAGE_BYTES - 1);
+  const uintptr_t last = (uintptr_t)_end & ~(uintptr_t)(LARGE_PAGE_BYTES - 1);
+  if (last > first) madvise((void*)first, last - first, MADV_HUGEPAGE);
+}
+
 void* AllocateTable(const char* name, int32_t* entries, int32_t least, uint64_t entryBytes, int spare) {
   const int32_t wanted = *entries < least ? least : *entries;
   int32_t count = wanted;
