@@ -18,9 +18,11 @@ void GeneratePromotions();
 void GenerateQuietMoves(uint32_t historyArgument);
 void GenerateSafeQuietMoves(uint32_t historyArgument);
 // GenerateQuietMoves for the search's quiet stage: the same moves and scores,
-// but a move whose history score is the same in both safety halves (a king
-// move aside, safe by its shape) gets the flag SAFETY_UNKNOWN instead of its
-// exchange test (the search works it out only for the moves that need it).
+// sorted by descending score (equal scores in generation order: the order in
+// which picking the best entry one by one hands them out), and a move whose
+// history score is the same in both safety halves (a king move aside, safe
+// by its shape) gets the flag SAFETY_UNKNOWN instead of its exchange test
+// (the search works it out only for the moves that need it).
 void GenerateQuietMovesForSearch(uint32_t historyArgument);
 void AddQuietMoveWithSafety(Move move, uint32_t historyArgument);
 void AddSafeQuietMove(Move move, uint32_t historyArgument);

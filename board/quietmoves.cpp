@@ -1,5 +1,7 @@
 // Quiet moves of the side to move (no captures, no promotions, castling
 // included), scored by the quiet history and the follow-up move tables.
+#include <cstring>
+
 #include "board/attacks.h"
 #include "board/movegen.h"
 #include "board/ordering.h"
@@ -76,12 +78,13 @@ inline void PushQuiet(Move move, uint32_t flag, uint32_t historyArgument) {
   PushQuietWith(move, flag, historyArgument, first, second);
 }
 
-// What the moves of one walk share: the next free entry of MoveStack, the
-// history block of the walk for either safety flag and the follow-up moves,
-// kept in registers while the walk runs (the walk writes MoveStackTop back
-// at its end).
+// What the moves of one walk share: the next free entry of MoveStack (and
+// of WalkAbove), the history block of the walk for either safety flag and
+// the follow-up moves, kept in registers while the walk runs (the walk
+// writes MoveStackTop back at its end).
 struct WalkState {
   MoveEntry* out;
+  MoveEntry* above;
   const uint32_t (*history[2])[4096][2];
   Move first, second;
 };
@@ -91,6 +94,22 @@ struct WalkState {
 // history score is the same either way, before any exchange test or the
 // attack map is asked (a king move is safe by its shape and keeps flag 1).
 constexpr int WALK_SAFE_ONLY = 0, WALK_EVERY = 1, WALK_LAZY = 2;
+
+// The entries of score above 0 of the search's walk, in generation order,
+// until they are sorted in front of the others at its end. No position has
+// as many quiet moves.
+constexpr int MAX_QUIET_MOVES = 256;
+MoveEntry WalkAbove[MAX_QUIET_MOVES];
+
+// Writes an entry of the walk: in the search's walk one of score above 0
+// goes aside to WalkAbove, every other one to the list.
+template <int MODE>
+[[gnu::always_inline]] inline void WalkPut(WalkState& w, Move move, int32_t score, uint32_t flag) {
+  MoveEntry& entry = MODE == WALK_LAZY && score > 0 ? *w.above++ : *w.out++;
+  entry.move = move;
+  entry.score = score;
+  entry.flag = flag;
+}
 
 // Appends the move of colour S from `from` to `to` by `piece` as MODE says.
 // The score is QuietScoreWith's, the piece's history class known at compile
@@ -115,10 +134,7 @@ template <int S, int MODE>
       if (!flag) score = (int32_t)w.history[0][HistoryClass[piece]][index][S];
     }
   }
-  MoveEntry& entry = *w.out++;
-  entry.move = move;
-  entry.score = WithFollowUpBonus(score, move, w.first, w.second);
-  entry.flag = flag;
+  WalkPut<MODE>(w, move, WithFollowUpBonus(score, move, w.first, w.second), flag);
 }
 
 // Appends a move from `from` by `piece` to each square of the set, lowest first.
@@ -146,17 +162,23 @@ void QuietWalk(uint32_t historyArgument) {
   const Bitboard empty = ~occupied;
   const uint32_t rights = b.CastleFlags;
 
-  // 1. Castling, through the general adder.
+  // 1. Castling, safe untested, scored as AddQuietMove scores it.
   constexpr int O = S ^ 1;
   constexpr int home = S == WHITE ? E1 : E8;
   constexpr uint32_t shortRight = S == WHITE ? 1 : 4, longRight = S == WHITE ? 2 : 8;
+  MoveEntry* const list = &MoveStack[MoveStackTop];
+  w.out = list;
+  w.above = WalkAbove;
   if ((rights & shortRight) && !(occupied & (SquareBit(home + 1) | SquareBit(home + 2))) &&
-      !SquareAttacked(O, home + 1) && !SquareAttacked(O, home + 2))
-    AddQuietMove(S == WHITE ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT, historyArgument);
+      !SquareAttacked(O, home + 1) && !SquareAttacked(O, home + 2)) {
+    constexpr Move castle = S == WHITE ? CASTLE_WHITE_SHORT : CASTLE_BLACK_SHORT;
+    WalkPut<MODE>(w, castle, QuietScoreWith(castle, 1, historyArgument, S, w.first, w.second), 1);
+  }
   if ((rights & longRight) && !(occupied & (SquareBit(home - 1) | SquareBit(home - 2) | SquareBit(home - 3))) &&
-      !SquareAttacked(O, home - 1) && !SquareAttacked(O, home - 2))
-    AddQuietMove(S == WHITE ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG, historyArgument);
-  w.out = &MoveStack[MoveStackTop];
+      !SquareAttacked(O, home - 1) && !SquareAttacked(O, home - 2)) {
+    constexpr Move castle = S == WHITE ? CASTLE_WHITE_LONG : CASTLE_BLACK_LONG;
+    WalkPut<MODE>(w, castle, QuietScoreWith(castle, 1, historyArgument, S, w.first, w.second), 1);
+  }
 
   // 2. Knights and bishops.
   for (Bitboard set = b.Pieces[KNIGHT][S]; set;) {
@@ -197,6 +219,23 @@ void QuietWalk(uint32_t historyArgument) {
   }
   const int king = b.KingSquare[S];
   AddMovesFrom<S, MODE>(w, king, KING, KingAttacks[king] & empty);
+
+  // 5. The search's walk: the entries of score 0 move up behind the others,
+  //    which go in front sorted by descending score, equal scores in
+  //    generation order (insertion from the first on).
+  if (MODE == WALK_LAZY) {
+    const int count = (int)(w.above - WalkAbove);
+    if (count > 0) {
+      std::memmove(list + count, list, (size_t)(w.out - list) * sizeof(MoveEntry));
+      for (int j = 0; j < count; j++) {
+        const MoveEntry entry = WalkAbove[j];
+        MoveEntry* place = list + j;
+        for (; place > list && place[-1].score < entry.score; place--) *place = place[-1];
+        *place = entry;
+      }
+      w.out += count;
+    }
+  }
   MoveStackTop = (int32_t)(w.out - MoveStack);
 }
 
@@ -232,8 +271,9 @@ void GenerateSafeQuietMoves(uint32_t historyArgument) {
     QuietWalk<BLACK, WALK_SAFE_ONLY>(historyArgument);
 }
 
-// Every quiet move of the side to move; a move whose score does not need its
-// safety flag, other than a king move, has the flag unknown.
+// Every quiet move of the side to move, sorted by descending score (equal
+// scores in generation order); a move whose score does not need its safety
+// flag, other than a king move, has the flag unknown.
 void GenerateQuietMovesForSearch(uint32_t historyArgument) {
   if (thread_board.SideToMove == WHITE)
     QuietWalk<WHITE, WALK_LAZY>(historyArgument);

@@ -786,13 +786,9 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
         if (stage != 0) {
           stageStart = top;
           stageEnd = MoveStackTop;
-          // The quiet moves are nearly always walked to the end: sorted at
-          // once, in the order the picks would hand them out. Their scores
-          // are history values, never negative.
-          if (stage == STAGE_QUIET) {
-            triedTargets = TriedTargets(ply);
-            SortScoresNotNegative(stageStart, stageEnd);
-          }
+          // The quiet moves come sorted from their generator, in the order
+          // the picks would hand them out, and are read in place.
+          if (stage == STAGE_QUIET) triedTargets = TriedTargets(ply);
         } else {
           if (losingStart < 0) break;
           // The losing captures come last.

@@ -2,6 +2,7 @@
 // safety flags and ordering scores of the adders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -414,7 +415,8 @@ TEST_F(GeneratorsTest, SafeWalksAreTheSafePartOfTheFullWalks) {
   }
 }
 
-// The search's quiet walk gives the moves and scores of the full walk; a flag
+// The search's quiet walk gives the moves and scores of the full walk, sorted
+// by descending score with equal scores in generation order; a flag
 // it leaves unknown belongs to a move whose history is the same in both
 // safety halves, and the exchange test worked out later agrees with the full
 // walk's flag, with the opponent's attack map at hand and without it.
@@ -441,7 +443,9 @@ TEST_F(GeneratorsTest, SearchQuietWalkLeavesOnlyScoreFreeFlagsOpen) {
     const int side = thread_board.SideToMove;
     for (const Bitboard map : maps) {
       SearchStack[SearchPly].attack_maps[side ^ 1] = map;
-      const std::vector<Entry> full = Quiets(), lazy = Collect([] { GenerateQuietMovesForSearch(0); });
+      std::vector<Entry> full = Quiets();
+      std::stable_sort(full.begin(), full.end(), [](const Entry& x, const Entry& y) { return x.score > y.score; });
+      const std::vector<Entry> lazy = Collect([] { GenerateQuietMovesForSearch(0); });
       ASSERT_EQ(Texts(lazy), Texts(full)) << fen;
       for (size_t k = 0; k < full.size(); k++) {
         const Move m = full[k].move;

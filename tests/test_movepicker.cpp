@@ -557,11 +557,11 @@ TEST_F(MovePickerTest, StagesCoverTheFullListOverThePerftSuite) {
   EXPECT_GT(poolRejected, 1000);
 }
 
-// The sorts of a move list give the order in which PickBestEntry hands the
-// entries out one by one (highest score first, equal scores in list order):
-// SortEntries on any scores; SortScoresNotNegative on lists without negative
-// scores, mostly zeros with ties among the rest as the quiet moves' history
-// scores are, and on one longer than its buffer.
+// SortEntries gives the order in which PickBestEntry hands the entries of a
+// move list out one by one (highest score first, equal scores in list
+// order): on lists of mostly zeros with ties among the rest, as the quiet
+// moves' history scores are, with and without negative scores, and on a
+// long one.
 TEST_F(MovePickerTest, SortsGiveThePickOrder) {
   uint32_t seed = 12345;
   auto next = [&seed]() {
@@ -594,11 +594,6 @@ TEST_F(MovePickerTest, SortsGiveThePickOrder) {
     load();
     SortEntries(AT, AT + length);
     same(picks, "SortEntries");
-    if (notNegative) {
-      load();
-      SortScoresNotNegative(AT, AT + length);
-      same(picks, "SortScoresNotNegative");
-    }
   }
 }
 
