@@ -134,7 +134,9 @@ template <int S, int MODE>
       if (!flag) score = (int32_t)w.history[0][HistoryClass[piece]][index][S];
     }
   }
-  WalkPut<MODE>(w, move, WithFollowUpBonus(score, move, w.first, w.second), flag);
+  // A score of 0 takes no follow-up bonus: most moves are asked nothing more.
+  if (score > 0) score = WithFollowUpBonus(score, move, w.first, w.second);
+  WalkPut<MODE>(w, move, score, flag);
 }
 
 // Appends a move from `from` by `piece` to each square of the set, lowest first.
