@@ -121,7 +121,9 @@ template <int S, int MODE>
   const int index = from + 64 * to;
   uint32_t flag;
   int32_t score;
-  if (MODE != WALK_LAZY || SafeUntested(move)) {
+  // A walk's pawn moves are straight steps: of the untested shapes only the
+  // king's can occur, known here at compile time.
+  if (MODE != WALK_LAZY || piece == KING) {
     flag = MODE == WALK_LAZY ? 1u : WalkSafety(move);
     if (MODE == WALK_SAFE_ONLY && !flag) return;
     score = (int32_t)w.history[flag][HistoryClass[piece]][index][S];
