@@ -188,10 +188,37 @@ inline Bitboard CoveredTwice(const Bitboard (&lines)[64], Bitboard targets) {
 
 // Fills LateQuietKeep for the side to move; out of line, as a node asks for
 // it at most once.
+// A pawn step keeps a flag when it reaches the fourth rank or beyond with no
+// enemy pawn ahead on its own or a neighbouring file, when it checks, or
+// when both its attacked squares hold fork targets.
 [[gnu::noinline]] void FindLateQuietKeep(LateQuietKeep* keep, const CheckTargets& checks, const ForkTargets& forks) {
   constexpr Bitboard ALL = ~0ULL;
+  constexpr Bitboard FILE_A = 0x0101010101010101ULL, FILE_H = 0x8080808080808080ULL;
+  const ThreadBoard& b = thread_board;
+  const int side = b.SideToMove;
+  const Bitboard enemyPawns = b.Pieces[PAWN][side ^ 1], targets = forks.byPawn;
+  // The enemy pawns spread to their neighbouring files, then filled behind
+  // them (towards the mover's side): the squares whose way ahead they guard.
+  const Bitboard spread = enemyPawns | ((enemyPawns & ~FILE_A) >> 1) | ((enemyPawns & ~FILE_H) << 1);
+  Bitboard guarded, free, forkSquares;
+  if (side == WHITE) {
+    guarded = spread >> 8;
+    guarded |= guarded >> 8;
+    guarded |= guarded >> 16;
+    guarded |= guarded >> 32;
+    free = ~guarded & 0xFFFFFFFFFF000000ULL;  // the fourth rank and beyond
+    forkSquares = (targets >> 7) & (targets >> 9) & ~FILE_A & ~FILE_H;
+  } else {
+    guarded = spread << 8;
+    guarded |= guarded << 8;
+    guarded |= guarded << 16;
+    guarded |= guarded << 32;
+    free = ~guarded & 0x000000FFFFFFFFFFULL;  // the fifth rank and below
+    forkSquares = (targets << 7) & (targets << 9) & ~FILE_A & ~FILE_H;
+  }
   keep->to[EMPTY] = keep->to[4] = 0;
-  keep->to[PAWN] = keep->to[KING] = ALL;
+  keep->to[KING] = ALL;
+  keep->to[PAWN] = free | checks.pawn | forkSquares;
   keep->to[KNIGHT] = checks.knight | CoveredTwice(KnightAttacks, forks.byMinor);
   keep->to[BISHOP] = checks.diagonal | CoveredTwice(BishopMoves, forks.byMinor);
   keep->to[ROOK] = checks.straight | CoveredTwice(RookMoves, forks.byRook);
