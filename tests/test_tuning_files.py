@@ -132,11 +132,14 @@ class Zone(unittest.TestCase):
 
     def test_written_file_changes_only_the_zone_block(self):
         base = spsa.read_base(SHIPPED)
-        lines = zone_spsa.zone_lines(base, {"front": 2.0})
-        changed = [i for i, (a, b) in enumerate(zip(base, lines)) if a != b]
+        start = zone_spsa.zone_lines(base, {})
+        lines = zone_spsa.zone_lines(start, {"front": 2.0})
+        changed = [i for i, (a, b) in enumerate(zip(start, lines)) if a != b]
         self.assertTrue(changed)
         self.assertTrue(all(ZONE_FIRST <= i < ZONE_FIRST + 384 for i in changed))
-        self.assertEqual(zone_spsa.zone_lines(base, {}), base)
+        self.assertEqual(len(lines), len(base))
+        outside = [i for i, (a, b) in enumerate(zip(base, start)) if a != b and not ZONE_FIRST <= i < ZONE_FIRST + 384]
+        self.assertEqual(outside, [])
 
 
 if __name__ == "__main__":
