@@ -7,8 +7,12 @@ shared machine falls on both alike. Prints each round, the medians and the
 ratio new / old, and checks that both builds give the same node total and
 evaluation score sum (a pure speed change leaves them equal).
 
-Usage: tools/compare_speed.py [--rounds N] [--depth D] [--skip perft,eval,search]
-                              OLD_BUILD_DIR NEW_BUILD_DIR
+With --nodes N each position is searched with "go nodes N" instead of to a
+depth: two builds whose searches differ then do about the same work, and
+their signatures are shown but not required to be equal.
+
+Usage: tools/compare_speed.py [--rounds N] [--depth D | --nodes N]
+                              [--skip perft,eval,search] OLD_BUILD_DIR NEW_BUILD_DIR
        (a build directory holds crv and crv_eval_bench)
 """
 
@@ -39,7 +43,7 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def search_speed(build, depth):
+def search_speed(build, limit):
     """Nodes per second of processor time (not wall time: on a loaded machine
     the time spent waiting for a processor would swamp the difference)."""
     total_nodes, total_seconds = 0, 0.0
@@ -55,11 +59,11 @@ def search_speed(build, depth):
             engine.send(f"position fen {fen}")
             engine.sync(60)
             start = cpu_seconds(engine.proc.pid)
-            engine.send(f"go depth {depth}")
+            engine.send(f"go {limit}")
             lines = engine.read_until("bestmove", 3600)
             total_seconds += cpu_seconds(engine.proc.pid) - start
-            nodes = [int(m.group(1)) for m in map(bench.INFO.match, lines) if m]
-            total_nodes += nodes[-1] if nodes else 0
+            counts = [int(m.group(1)) for m in map(bench.INFO.match, lines) if m]
+            total_nodes += counts[-1] if counts else 0
         engine.send("quit")
         engine.wait(10)
     return total_nodes / max(total_seconds, 1e-9), total_nodes
@@ -84,14 +88,17 @@ def main(argv):
     parser.add_argument("old")
     parser.add_argument("new")
     parser.add_argument("--rounds", type=int, default=3)
-    parser.add_argument("--depth", type=int, default=bench.DEPTH)
+    limits = parser.add_mutually_exclusive_group()
+    limits.add_argument("--depth", type=int, default=bench.DEPTH)
+    limits.add_argument("--nodes", type=int, help="search each position to this many nodes")
     parser.add_argument("--eval-seconds", type=float, default=3.0)
     parser.add_argument("--skip", default="", help="comma-separated: search, eval, perft")
     options = parser.parse_args(argv)
     skip = set(filter(None, options.skip.split(",")))
     kinds = [k for k in ("search", "eval", "perft") if k not in skip]
     measure = {
-        "search": lambda b: search_speed(b, options.depth),
+        "search": lambda b: search_speed(
+            b, f"nodes {options.nodes}" if options.nodes else f"depth {options.depth}"),
         "eval": lambda b: eval_speed(b, options.eval_seconds),
         "perft": perft_speed,
     }
@@ -112,7 +119,8 @@ def main(argv):
         new = statistics.median(speeds[(kind, "new")])
         ratios = [n / o for n, o in zip(speeds[(kind, "new")], speeds[(kind, "old")])]
         same = signatures[(kind, "old")] == signatures[(kind, "new")] and len(signatures[(kind, "old")]) == 1
-        failed |= not same
+        # Node-limited searches of different builds differ by design.
+        failed |= not same and not (kind == "search" and options.nodes)
         print(f"{kind:6}: old {old:12.0f}/s  new {new:12.0f}/s  ratio of medians {new / old:.3f}  "
               f"paired ratios {' '.join(f'{x:.3f}' for x in ratios)}  "
               f"signatures {'equal' if same else 'DIFFER'} {sorted(signatures[(kind, 'new')])}")
