@@ -1,8 +1,9 @@
 """The parameter files written by the prune-statistics merge and the
-king-zone tuner: the merge sums each cell's pair of counts from every input
-and leaves every other line of the first input as it was; pooling gives an
-unseen cell its to-square group's rate and leaves a well-counted cell at its
-own; the zone terms expand into the codes they describe and no others.
+king-zone and development tuners: the merge sums each cell's pair of counts
+from every input and leaves every other line of the first input as it was;
+pooling gives an unseen cell its to-square group's rate and leaves a
+well-counted cell at its own; the zone and development terms expand into the
+entries they describe and no others.
 
 Run: python3 test_tuning_files.py
 """
@@ -15,6 +16,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tools"))
 import prune_merge  # noqa: E402
+import development_spsa  # noqa: E402
 import spsa  # noqa: E402
 import zone_spsa  # noqa: E402
 
@@ -140,6 +142,76 @@ class Zone(unittest.TestCase):
         self.assertEqual(len(lines), len(base))
         outside = [i for i, (a, b) in enumerate(zip(base, start)) if a != b and not ZONE_FIRST <= i < ZONE_FIRST + 384]
         self.assertEqual(outside, [])
+
+
+class Development(unittest.TestCase):
+    BLOCKS = (development_spsa.PAWNS_MG, development_spsa.PAWNS_EG, development_spsa.INDEX)
+
+    def test_start_terms_write_the_shipped_file(self):
+        with open(SHIPPED, "rb") as f:
+            shipped = f.read()
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "values.txt")
+            development_spsa.write_development(spsa.read_base(SHIPPED), {}, path)
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), shipped)
+
+    def test_start_terms_give_the_tables_they_describe(self):
+        # 4 for the c-pawn and 15 for each centre pawn in the middlegame,
+        # nothing in the endgame, and the king plus the minors at home.
+        values = development_spsa.block_values(development_spsa.start_terms())
+        mg, eg, index = self.BLOCKS
+        self.assertEqual(values[mg], [4 * (p >> 1 & 1) + 15 * ((p >> 2 & 1) + (p >> 3 & 1)) for p in range(64)])
+        self.assertEqual(values[eg], [0] * 64)
+        self.assertEqual(values[index], [bin(p & 0b111101).count("1") for p in range(64)])
+
+    def test_each_term_reaches_only_its_entries(self):
+        # Pawn sets: b2 1, c2 2, d2 4, e2 8, f2 16, g2 32. Piece sets: king 1,
+        # queen 2, knights 4 and 8, bishops 16 and 32.
+        mg, eg, index = self.BLOCKS
+        cases = [
+            ("c_pawn", mg, 2, 3), ("c_pawn", mg, 2 + 4 + 8, 3), ("c_pawn", mg, 1 + 4 + 8 + 16 + 32, 0),
+            ("c_pawn", eg, 2, 0), ("c_pawn", index, 2, 0),
+            ("centre_pawn", mg, 4, 3), ("centre_pawn", mg, 8 + 32, 3), ("centre_pawn", mg, 4 + 8, 6),
+            ("centre_pawn", mg, 1 + 2 + 16 + 32, 0), ("centre_pawn", eg, 4 + 8, 0), ("centre_pawn", index, 4, 0),
+            ("centre_eg", eg, 4, 3), ("centre_eg", eg, 4 + 8 + 2, 6), ("centre_eg", eg, 1 + 2 + 16 + 32, 0),
+            ("centre_eg", mg, 4 + 8, 0), ("centre_eg", index, 4 + 8, 0),
+            ("king", index, 1, 3), ("king", index, 1 + 2, 3), ("king", index, 2 + 4 + 16, 0), ("king", mg, 1, 0),
+            ("knight", index, 4, 3), ("knight", index, 8 + 1, 3), ("knight", index, 4 + 8, 5),
+            ("knight", index, 1 + 2 + 16 + 32, 0), ("knight", mg, 4, 0),
+            ("bishop", index, 16, 3), ("bishop", index, 32 + 8, 3), ("bishop", index, 16 + 32, 5),
+            ("bishop", index, 1 + 2 + 4 + 8, 0), ("bishop", eg, 16, 0),
+        ]
+        for term, block, entry, expected in cases:
+            with self.subTest(term=term, block=block, entry=entry):
+                terms = {name: 0.0 for name in development_spsa.TERMS}
+                terms[term] = 3.0
+                self.assertEqual(development_spsa.block_values(terms)[block][entry], expected)
+
+    def test_entries_round_and_stay_within_the_readers_limits(self):
+        mg, eg, index = self.BLOCKS
+        cases = [
+            ({"king": 1.5}, index, 1, 2), ({"king": 1.49}, index, 1, 1), ({"king": -1.0}, index, 1, 0),
+            ({"knight": 3.0}, index, 63, 5), ({"c_pawn": -2.5}, mg, 2, -3),
+            ({"centre_pawn": 150.0}, mg, 12, 200), ({"centre_eg": -150.0}, eg, 12, -200),
+        ]
+        for terms, block, entry, expected in cases:
+            with self.subTest(terms=terms):
+                self.assertEqual(development_spsa.block_values(terms)[block][entry], expected)
+
+    def test_written_file_changes_only_the_three_blocks(self):
+        offsets = spsa.block_offsets()
+        inside = {i for block in self.BLOCKS for i in range(offsets[block], offsets[block] + 64)}
+        base = spsa.read_base(SHIPPED)
+        terms = {"c_pawn": 7.0, "centre_pawn": 9.0, "centre_eg": 5.0, "king": 1.6, "knight": 0.6, "bishop": 1.4}
+        lines = development_spsa.development_lines(base, terms)
+        self.assertEqual(len(lines), len(base))
+        changed = {i for i, (a, b) in enumerate(zip(base, lines)) if a != b}
+        self.assertTrue(changed)
+        self.assertLessEqual(changed, inside)
+        for block in self.BLOCKS:
+            with self.subTest(block=block):
+                self.assertTrue(any(offsets[block] <= i < offsets[block] + 64 for i in changed))
 
 
 if __name__ == "__main__":
