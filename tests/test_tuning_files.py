@@ -1,14 +1,15 @@
 """The parameter files written by the prune-statistics merge and the
 king-zone and development tuners: the merge sums each cell's pair of counts
-from every input and leaves every other line of the first input as it was;
-pooling gives an unseen cell its to-square group's rate and leaves a
-well-counted cell at its own; the zone and development terms expand into the
-entries they describe and no others.
+from every input and leaves every other line of the first input as it was, or
+of the base file when one is given; pooling gives an unseen cell its
+to-square group's rate and leaves a well-counted cell at its own; the zone and
+development terms expand into the entries they describe and no others.
 
 Run: python3 test_tuning_files.py
 """
 
 import os
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -21,6 +22,7 @@ import spsa  # noqa: E402
 import zone_spsa  # noqa: E402
 
 SHIPPED = os.path.join(HERE, "..", "values.txt")
+MERGE = os.path.join(HERE, "..", "tools", "prune_merge.py")
 PRUNE_FIRST = dict(spsa.block_offsets())[43]
 ZONE_FIRST = dict(spsa.block_offsets())[58]
 
@@ -63,6 +65,28 @@ class Merge(unittest.TestCase):
             merged = read(paths[2])
         expected = with_cells(base, {(0, 0, 12, 28): (8, 400), (1, 2, 8, 16): (1, 40), (1, 5, 63, 63): (7, 9),
                                      (0, 4, 0, 1): (2, 20)})
+        self.assertEqual(merged, expected)
+
+    def test_base_file_gives_every_line_outside_the_block(self):
+        # The counting program rewrites lines outside the block (the king
+        # tables it replaces after reading): with --base the output is the
+        # base file with only the summed block put in.
+        base = read(SHIPPED)
+        counted = with_cells(empty_counts(), {(0, 1, 6, 21): (4, 50), (1, 3, 0, 63): (1, 2)})
+        for line in (PRUNE_FIRST - 1, PRUNE_FIRST + 98304, 0, len(base) - 1):
+            counted[line] = str(int(base[line]) + 7)
+        other = with_cells(empty_counts(), {(0, 1, 6, 21): (6, 150)})
+        with tempfile.TemporaryDirectory() as folder:
+            paths = [os.path.join(folder, name) for name in ("a.txt", "b.txt", "out.txt")]
+            for path, lines in zip(paths, (counted, other)):
+                with open(path, "w") as f:
+                    f.write("\n".join(lines) + "\n")
+            subprocess.run([sys.executable, MERGE, paths[2], paths[0], paths[1], "--base", SHIPPED],
+                           check=True, stdout=subprocess.DEVNULL)
+            merged = read(paths[2])
+        expected = with_cells(empty_counts(), {(0, 1, 6, 21): (10, 200), (1, 3, 0, 63): (1, 2)})
+        self.assertEqual(merged[:PRUNE_FIRST], base[:PRUNE_FIRST])
+        self.assertEqual(merged[PRUNE_FIRST + 98304:], base[PRUNE_FIRST + 98304:])
         self.assertEqual(merged, expected)
 
     def test_rejects_a_file_of_the_wrong_length(self):

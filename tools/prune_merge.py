@@ -7,7 +7,11 @@ parameter files that differ only in the prune statistics (block 43): pairs of
 lines, count of reduced searches that came back above alpha, then count of
 reduced searches, for selector 0..1, piece code 1, 2, 3, 5, 6, 7, from square
 0..63, to square 0..63. This writes the first input with the pairs of all
-inputs summed.
+inputs summed. The program writes the parameter set as it holds it after
+reading, which is not always the file it read (the two king tables of blocks
+35 and 36 are replaced after the read); with --base FILE every line outside
+the prune statistics is taken from FILE instead, so the output is that file
+with only its prune statistics replaced.
 
 With --pool K, each cell (selector, piece, from, to) is drawn towards the
 rate of its group (selector, piece, to square) by K pseudo-searches: the
@@ -17,7 +21,7 @@ selector by K pseudo-searches. So a cell with many searches keeps its own
 rate, and a cell seen rarely or never takes the rate of the moves to its
 square instead of 0 (which the search reads as the most reducible move).
 
-Usage: tools/prune_merge.py OUT IN [IN ...] [--pool K]
+Usage: tools/prune_merge.py OUT IN [IN ...] [--base FILE] [--pool K]
 """
 
 import argparse
@@ -107,8 +111,12 @@ def main():
     parser.add_argument("inputs", nargs="+")
     parser.add_argument("--pool", type=int, default=0, metavar="K",
                         help="pseudo-searches drawing a cell towards its group's rate")
+    parser.add_argument("--base", metavar="FILE",
+                        help="take every line outside the prune statistics from FILE")
     args = parser.parse_args()
     base, above, reduced = merge(args.inputs)
+    if args.base:
+        base = read_lines(args.base)
     if args.pool > 0:
         above, reduced = pool(above, reduced, args.pool)
     write(args.out, base, above, reduced)
