@@ -38,12 +38,8 @@ nodes, 1 thread, Hash 16, both colours of consecutive openings of
 noob_2moves.epd); a run is deterministic given --seed.
 """
 
-import argparse
-import json
 import os
-import random
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import spsa  # noqa: E402
@@ -109,19 +105,7 @@ def write_development(base, terms, path):
 
 
 def parse_terms(items):
-    terms = {}
-    for item in items:
-        name, _, value = item.partition("=")
-        if name not in TERMS or not value:
-            raise SystemExit(f"unknown term or missing value: {item} (terms: {', '.join(TERMS)})")
-        terms[name] = float(value)
-    return terms
-
-
-def engine_folder(folder, base, terms):
-    os.makedirs(folder, exist_ok=True)
-    write_development(base, terms, os.path.join(folder, "values.txt"))
-    return folder
+    return spsa.parse_terms(items, TERMS)
 
 
 def command_write(args, base):
@@ -135,61 +119,13 @@ def command_run(args, base):
         if name not in TERMS:
             raise SystemExit(f"unknown term {name}")
     theta = dict(start_terms(), **parse_terms(args.terms))
-    rng = random.Random(args.seed)
-    work = os.path.abspath(args.work)
-    os.makedirs(work, exist_ok=True)
-    spsa.copy_engine(args, work)
-    log_path = os.path.join(work, "development.jsonl")
-    openings = spsa.opening_count(args)
-    big_a = args.iterations * 0.1
-    # The step of the first iteration per game won, in units: a / (A + 1)^alpha / c.
-    a = args.step * args.c * (big_a + 1) ** args.alpha
-    for k in range(args.iterations):
-        delta = {n: rng.choice((-1, 1)) for n in names}
-        start = rng.randrange(1, openings - args.pairs)
-        ck = args.c / (k + 1) ** args.gamma
-        ak = a / (big_a + k + 1) ** args.alpha
-        plus = dict(theta, **{n: theta[n] + ck * TERMS[n][1] * delta[n] for n in names})
-        minus = dict(theta, **{n: theta[n] - ck * TERMS[n][1] * delta[n] for n in names})
-        dir_plus = engine_folder(os.path.join(work, "plus"), base, plus)
-        dir_minus = engine_folder(os.path.join(work, "minus"), base, minus)
-        load = os.getloadavg()[0]
-        began = time.time()
-        w, l, d, trouble = spsa.play(args, dir_plus, dir_minus, args.pairs, start, os.path.join(work, "fastchess.log"))
-        for n in names:
-            _, unit, low, high = TERMS[n]
-            theta[n] = min(max(theta[n] + unit * ak * (w - l) * delta[n] / ck, low), high)
-        record = {"iteration": k, "start": start, "ck": round(ck, 5), "ak": round(ak, 7), "delta": delta,
-                  "wins": w, "losses": l, "draws": d, "trouble": len(trouble), "load": round(load, 1),
-                  "seconds": round(time.time() - began, 1), "theta": {n: round(v, 4) for n, v in theta.items()}}
-        with open(log_path, "a") as f:
-            f.write(json.dumps(record) + "\n")
-        print(f"{k:4d} +{w} ={d} -{l} " + " ".join(f"{n}={theta[n]:.3f}" for n in names), flush=True)
+    limits = {n: entry[1:] for n, entry in TERMS.items()}
+    spsa.run_tied_terms(args, theta, names, "development.jsonl",
+                        lambda terms, path: write_development(base, terms, path), limits)
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--base", default=os.path.join(spsa.ROOT, "values.txt"), help="the parameter file to start from")
-    parser.add_argument("--engine", default=os.path.join(spsa.ROOT, "build", "crv"))
-    parser.add_argument("--fastchess", default=os.path.join(spsa.SHARED, "tools", "fastchess"))
-    parser.add_argument("--openings", default=os.path.join(spsa.SHARED, "openings", "noob_2moves.epd"))
-    parser.add_argument("--nodes", type=int, default=5000, help="nodes a move")
-    parser.add_argument("--concurrency", type=int, default=2)
-    parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--work", default="/tmp/crv_development", help="folder for the engines' files and logs")
-    sub = parser.add_subparsers(dest="command", required=True)
-    p = sub.add_parser("write")
-    p.add_argument("out")
-    p.add_argument("terms", nargs="*")
-    p = sub.add_parser("run")
-    p.add_argument("--iterations", type=int, default=100)
-    p.add_argument("--pairs", type=int, default=8, help="game pairs an iteration")
-    p.add_argument("--c", type=float, default=1.0, help="perturbation of the first iteration, in units")
-    p.add_argument("--step", type=float, default=0.1, help="step of the first iteration per game won, in units")
-    p.add_argument("--alpha", type=float, default=0.602)
-    p.add_argument("--gamma", type=float, default=0.101)
-    p.add_argument("--only", help="comma-separated terms to tune (default all)")
-    p.add_argument("terms", nargs="*", help="starting values, term=value")
+    parser = spsa.tied_terms_parser(__doc__, "/tmp/crv_development", 100, "comma-separated terms to tune (default all)")
     args = parser.parse_args()
     args.engine = os.path.abspath(args.engine)
     base = spsa.read_base(args.base)

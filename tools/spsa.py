@@ -343,6 +343,86 @@ def command_run(args, base):
         print(f"{k:4d} +{w} ={d} -{l} " + " ".join(f"{n}={v:.3f}" for n, v in theta.items()), flush=True)
 
 
+def parse_terms(items, known):
+    """term=value arguments of a tied-term tuner, checked against its terms."""
+    terms = {}
+    for item in items:
+        name, _, value = item.partition("=")
+        if name not in known or not value:
+            raise SystemExit(f"unknown term or missing value: {item} (terms: {', '.join(known)})")
+        terms[name] = float(value)
+    return terms
+
+
+def tied_terms_parser(description, work, iterations, only_help):
+    """The command line of a tuner that builds values.txt lines from a few
+    tied terms (tools/zone_spsa.py, tools/development_spsa.py)."""
+    parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--base", default=os.path.join(ROOT, "values.txt"), help="the parameter file to start from")
+    parser.add_argument("--engine", default=os.path.join(ROOT, "build", "crv"))
+    parser.add_argument("--fastchess", default=os.path.join(SHARED, "tools", "fastchess"))
+    parser.add_argument("--openings", default=os.path.join(SHARED, "openings", "noob_2moves.epd"))
+    parser.add_argument("--nodes", type=int, default=5000, help="nodes a move")
+    parser.add_argument("--concurrency", type=int, default=2)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--work", default=work, help="folder for the engines' files and logs")
+    sub = parser.add_subparsers(dest="command", required=True)
+    p = sub.add_parser("write")
+    p.add_argument("out")
+    p.add_argument("terms", nargs="*")
+    p = sub.add_parser("run")
+    p.add_argument("--iterations", type=int, default=iterations)
+    p.add_argument("--pairs", type=int, default=8, help="game pairs an iteration")
+    p.add_argument("--c", type=float, default=1.0, help="perturbation of the first iteration, in units")
+    p.add_argument("--step", type=float, default=0.1, help="step of the first iteration per game won, in units")
+    p.add_argument("--alpha", type=float, default=0.602)
+    p.add_argument("--gamma", type=float, default=0.101)
+    p.add_argument("--only", help=only_help)
+    p.add_argument("terms", nargs="*", help="starting values, term=value")
+    return parser
+
+
+def run_tied_terms(args, theta, names, log_name, write, limits):
+    """SPSA over tied terms: each iteration plays game pairs between
+    theta + c*delta and theta - c*delta and steps theta along
+    (wins - losses) * delta. write(terms, path) writes a parameter file;
+    limits[name] is the term's (unit, low, high): perturbation and step are
+    in units of it, and the term is kept within low..high."""
+    rng = random.Random(args.seed)
+    work = os.path.abspath(args.work)
+    os.makedirs(work, exist_ok=True)
+    copy_engine(args, work)
+    log_path = os.path.join(work, log_name)
+    openings = opening_count(args)
+    big_a = args.iterations * 0.1
+    # The step of the first iteration per game won, in units: a / (A + 1)^alpha / c.
+    a = args.step * args.c * (big_a + 1) ** args.alpha
+    folders = {side: os.path.join(work, side) for side in ("plus", "minus")}
+    for folder in folders.values():
+        os.makedirs(folder, exist_ok=True)
+    for k in range(args.iterations):
+        delta = {n: rng.choice((-1, 1)) for n in names}
+        start = rng.randrange(1, openings - args.pairs)
+        ck = args.c / (k + 1) ** args.gamma
+        ak = a / (big_a + k + 1) ** args.alpha
+        for side, sign in (("plus", 1), ("minus", -1)):
+            write(dict(theta, **{n: theta[n] + sign * ck * limits[n][0] * delta[n] for n in names}),
+                  os.path.join(folders[side], "values.txt"))
+        load = os.getloadavg()[0]
+        began = time.time()
+        w, l, d, trouble = play(args, folders["plus"], folders["minus"], args.pairs, start,
+                                os.path.join(work, "fastchess.log"))
+        for n in names:
+            unit, low, high = limits[n]
+            theta[n] = min(max(theta[n] + unit * ak * (w - l) * delta[n] / ck, low), high)
+        record = {"iteration": k, "start": start, "ck": round(ck, 5), "ak": round(ak, 7), "delta": delta,
+                  "wins": w, "losses": l, "draws": d, "trouble": len(trouble), "load": round(load, 1),
+                  "seconds": round(time.time() - began, 1), "theta": {n: round(v, 4) for n, v in theta.items()}}
+        with open(log_path, "a") as f:
+            f.write(json.dumps(record) + "\n")
+        print(f"{k:4d} +{w} ={d} -{l} " + " ".join(f"{n}={theta[n]:.3f}" for n in names), flush=True)
+
+
 def command_knobs(args, base):
     for name in KNOBS:
         lines = knob_lines(name)
