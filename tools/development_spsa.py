@@ -100,36 +100,13 @@ def development_lines(base, terms):
 
 
 def write_development(base, terms, path):
-    with open(path, "wb") as f:
-        f.write(b"".join(line + b"\n" for line in development_lines(base, terms)))
-
-
-def parse_terms(items):
-    return spsa.parse_terms(items, TERMS)
-
-
-def command_write(args, base):
-    write_development(base, parse_terms(args.terms), args.out)
-    print(f"written {args.out}")
-
-
-def command_run(args, base):
-    names = args.only.split(",") if args.only else list(TERMS)
-    for name in names:
-        if name not in TERMS:
-            raise SystemExit(f"unknown term {name}")
-    theta = dict(start_terms(), **parse_terms(args.terms))
-    limits = {n: entry[1:] for n, entry in TERMS.items()}
-    spsa.run_tied_terms(args, theta, names, "development.jsonl",
-                        lambda terms, path: write_development(base, terms, path), limits)
+    spsa.write_lines(development_lines(base, terms), path)
 
 
 def main():
-    parser = spsa.tied_terms_parser(__doc__, "/tmp/crv_development", 100, "comma-separated terms to tune (default all)")
-    args = parser.parse_args()
-    args.engine = os.path.abspath(args.engine)
-    base = spsa.read_base(args.base)
-    {"write": command_write, "run": command_run}[args.command](args, base)
+    limits = {n: entry[1:] for n, entry in TERMS.items()}
+    spsa.tied_terms_main(__doc__, start_terms(), limits, development_lines, "development.jsonl",
+                         "/tmp/crv_development", 100)
 
 
 if __name__ == "__main__":

@@ -132,9 +132,14 @@ def apply_knobs(base, theta):
     return out
 
 
-def write_values(base, theta, path):
+def write_lines(lines, path):
+    """Writes parameter lines (bytes) as a values.txt."""
     with open(path, "wb") as f:
-        f.write(b"".join(line + b"\n" for line in apply_knobs(base, theta)))
+        f.write(b"".join(line + b"\n" for line in lines))
+
+
+def write_values(base, theta, path):
+    write_lines(apply_knobs(base, theta), path)
 
 
 def parse_theta(items):
@@ -354,18 +359,23 @@ def parse_terms(items, known):
     return terms
 
 
+def game_arguments(parser, base_help, nodes, concurrency, work):
+    """The options of every tuner: the files it plays with and how it plays."""
+    parser.add_argument("--base", default=os.path.join(ROOT, "values.txt"), help=base_help)
+    parser.add_argument("--engine", default=os.path.join(ROOT, "build", "crv"))
+    parser.add_argument("--fastchess", default=os.path.join(SHARED, "tools", "fastchess"))
+    parser.add_argument("--openings", default=os.path.join(SHARED, "openings", "noob_2moves.epd"))
+    parser.add_argument("--nodes", type=int, default=nodes, help="nodes a move")
+    parser.add_argument("--concurrency", type=int, default=concurrency)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--work", default=work, help="folder for the engines' files and logs")
+
+
 def tied_terms_parser(description, work, iterations, only_help):
     """The command line of a tuner that builds values.txt lines from a few
     tied terms (tools/zone_spsa.py, tools/development_spsa.py)."""
     parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--base", default=os.path.join(ROOT, "values.txt"), help="the parameter file to start from")
-    parser.add_argument("--engine", default=os.path.join(ROOT, "build", "crv"))
-    parser.add_argument("--fastchess", default=os.path.join(SHARED, "tools", "fastchess"))
-    parser.add_argument("--openings", default=os.path.join(SHARED, "openings", "noob_2moves.epd"))
-    parser.add_argument("--nodes", type=int, default=5000, help="nodes a move")
-    parser.add_argument("--concurrency", type=int, default=2)
-    parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--work", default=work, help="folder for the engines' files and logs")
+    game_arguments(parser, "the parameter file to start from", 5000, 2, work)
     sub = parser.add_subparsers(dest="command", required=True)
     p = sub.add_parser("write")
     p.add_argument("out")
@@ -423,6 +433,32 @@ def run_tied_terms(args, theta, names, log_name, write, limits):
         print(f"{k:4d} +{w} ={d} -{l} " + " ".join(f"{n}={theta[n]:.3f}" for n in names), flush=True)
 
 
+def tied_terms_main(description, start, limits, lines, log_name, work, iterations, untuned=()):
+    """The whole program of a tied-term tuner: "write OUT [term=value ...]"
+    or "run". start maps each term to its start value, limits to its
+    (unit, low, high); lines(base, terms) builds the parameter lines; run
+    leaves the untuned terms alone unless --only names them."""
+    default = ", ".join(n for n in start if n not in untuned)
+    args = tied_terms_parser(description, work, iterations,
+                             f"comma-separated terms to tune (default {default})").parse_args()
+    args.engine = os.path.abspath(args.engine)
+    base = read_base(args.base)
+    terms = parse_terms(args.terms, start)
+
+    def write(values, path):
+        write_lines(lines(base, values), path)
+
+    if args.command == "write":
+        write(terms, args.out)
+        print(f"written {args.out}")
+        return
+    names = args.only.split(",") if args.only else [n for n in start if n not in untuned]
+    for name in names:
+        if name not in start:
+            raise SystemExit(f"unknown term {name}")
+    run_tied_terms(args, dict(start, **terms), names, log_name, write, limits)
+
+
 def command_knobs(args, base):
     for name in KNOBS:
         lines = knob_lines(name)
@@ -433,14 +469,7 @@ def command_knobs(args, base):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--base", default=os.path.join(ROOT, "values.txt"), help="the parameter file to scale")
-    parser.add_argument("--engine", default=os.path.join(ROOT, "build", "crv"))
-    parser.add_argument("--fastchess", default=os.path.join(SHARED, "tools", "fastchess"))
-    parser.add_argument("--openings", default=os.path.join(SHARED, "openings", "noob_2moves.epd"))
-    parser.add_argument("--nodes", type=int, default=6000, help="nodes a move")
-    parser.add_argument("--concurrency", type=int, default=3)
-    parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--work", default="/tmp/crv_spsa", help="folder for the engines' files and logs")
+    game_arguments(parser, "the parameter file to scale", 6000, 3, "/tmp/crv_spsa")
     sub = parser.add_subparsers(dest="command", required=True)
     p = sub.add_parser("write")
     p.add_argument("out")

@@ -79,35 +79,12 @@ def zone_lines(base, terms):
 
 
 def write_zone(base, terms, path):
-    with open(path, "wb") as f:
-        f.write(b"".join(line + b"\n" for line in zone_lines(base, terms)))
-
-
-def parse_terms(items):
-    return spsa.parse_terms(items, TERMS)
-
-
-def command_write(args, base):
-    write_zone(base, parse_terms(args.terms), args.out)
-    print(f"written {args.out}")
-
-
-def command_run(args, base):
-    names = args.only.split(",") if args.only else [n for n in TERMS if n != "quiet"]
-    for name in names:
-        if name not in TERMS:
-            raise SystemExit(f"unknown term {name}")
-    theta = dict(TERMS, **parse_terms(args.terms))
-    limits = {n: (1.0, TERM_MIN, TERM_MAX) for n in TERMS}
-    spsa.run_tied_terms(args, theta, names, "zone.jsonl", lambda terms, path: write_zone(base, terms, path), limits)
+    spsa.write_lines(zone_lines(base, terms), path)
 
 
 def main():
-    parser = spsa.tied_terms_parser(__doc__, "/tmp/crv_zone", 150, "comma-separated terms to tune (default all but quiet)")
-    args = parser.parse_args()
-    args.engine = os.path.abspath(args.engine)
-    base = spsa.read_base(args.base)
-    {"write": command_write, "run": command_run}[args.command](args, base)
+    limits = {n: (1.0, TERM_MIN, TERM_MAX) for n in TERMS}
+    spsa.tied_terms_main(__doc__, TERMS, limits, zone_lines, "zone.jsonl", "/tmp/crv_zone", 150, untuned=("quiet",))
 
 
 if __name__ == "__main__":
