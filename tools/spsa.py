@@ -142,14 +142,20 @@ def write_values(base, theta, path):
     write_lines(apply_knobs(base, theta), path)
 
 
-def parse_theta(items):
-    theta = {}
+def parse_assignments(items, known, kind, amount):
+    """name=value arguments, each name one of known (a kind of setting whose
+    value is an amount, for the message that refuses the rest)."""
+    parsed = {}
     for item in items:
         name, _, value = item.partition("=")
-        if name not in KNOBS or not value:
-            raise SystemExit(f"unknown knob or missing factor: {item} (knobs: {', '.join(KNOBS)})")
-        theta[name] = float(value)
-    return theta
+        if name not in known or not value:
+            raise SystemExit(f"unknown {kind} or missing {amount}: {item} ({kind}s: {', '.join(known)})")
+        parsed[name] = float(value)
+    return parsed
+
+
+def parse_theta(items):
+    return parse_assignments(items, KNOBS, "knob", "factor")
 
 
 # ---------------------------------------------------------------------------
@@ -350,13 +356,7 @@ def command_run(args, base):
 
 def parse_terms(items, known):
     """term=value arguments of a tied-term tuner, checked against its terms."""
-    terms = {}
-    for item in items:
-        name, _, value = item.partition("=")
-        if name not in known or not value:
-            raise SystemExit(f"unknown term or missing value: {item} (terms: {', '.join(known)})")
-        terms[name] = float(value)
-    return terms
+    return parse_assignments(items, known, "term", "value")
 
 
 def game_arguments(parser, base_help, nodes, concurrency, work):
