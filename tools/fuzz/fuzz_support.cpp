@@ -1,6 +1,7 @@
 #include "tools/fuzz/fuzz_support.h"
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -98,9 +99,21 @@ static const char* LocalName(const char* path) {
 extern "C" void __wrap__Z8OpenBookPKc(const char* path) { __real__Z8OpenBookPKc(LocalName(path)); }
 extern "C" void __wrap__Z15EvaluateEpdFilePKc(const char* path) { __real__Z15EvaluateEpdFilePKc(LocalName(path)); }
 
+// The target's temporary directory, removed with its files when the run
+// ends normally; after a crash it stays, with the input that caused it.
+static char FuzzDirectory[] = "/tmp/crv-fuzz-XXXXXX";
+
+static int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+  return remove(path);
+}
+
+static void RemoveFuzzDirectory() {
+  nftw(FuzzDirectory, RemoveEntry, 8, FTW_DEPTH | FTW_PHYS);
+}
+
 void FuzzStartEngine() {
-  char directory[] = "/tmp/crv-fuzz-XXXXXX";
-  if (mkdtemp(directory) == nullptr || chdir(directory) != 0) abort();
+  if (mkdtemp(FuzzDirectory) == nullptr || chdir(FuzzDirectory) != 0) abort();
+  atexit(RemoveFuzzDirectory);
   if (freopen("/dev/null", "w", stdout) == nullptr) abort();
   if (freopen("/dev/null", "r", stdin) == nullptr) abort();
   SetExitRelease(ReleaseProgram);

@@ -34,7 +34,8 @@ void FuzzRestartAfterExit();
 
 // The start-up of the program (without the settings file, the book, the
 // learning file and the tablebases) in a new temporary directory, which
-// becomes the working directory. Output goes to /dev/null, input is empty.
+// becomes the working directory and is removed when the program exits.
+// Output goes to /dev/null, input is empty.
 void FuzzStartEngine();
 // Writes data to the file name in the working directory.
 void FuzzWriteFile(const char* name, const uint8_t* data, size_t size);
