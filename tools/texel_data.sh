@@ -5,10 +5,15 @@
 # OUT_DIR/games.txt. The set "crv" is the engine's self-play and its games
 # against Glaurung; the set "stockfish" is Debian's Stockfish against itself,
 # whose results follow from the positions far more than those of the
-# engine's own games, where a later blunder decides many of them.
+# engine's own games, where a later blunder decides many of them. The set
+# "mixed" is Stockfish self-play under two more seeds and the engine's
+# self-play under a third, the data the pawn-structure tables (f144c2a) and
+# the material terms were tuned on (6379 games kept when it was made; the two
+# Stockfish runs were stopped after about 845 rounds each, and the engine's
+# games come from the build of that time).
 #
 # Usage: tools/texel_data.sh OUT_DIR [CONCURRENCY [SET]]
-#        (default 4 games at once, the set "crv")
+#        (default 4 games at once, the set "crv"; SET crv, stockfish or mixed)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:?usage: tools/texel_data.sh OUT_DIR [CONCURRENCY [SET]]}
@@ -32,8 +37,14 @@ case "$set" in
     runs=(
       "301 1750 - $stockfish"
     ) ;;
+  mixed)
+    runs=(
+      "302 845 - $stockfish"
+      "303 842 - $stockfish"
+      "241 1500 - -"
+    ) ;;
   *)
-    echo "unknown set $set (crv or stockfish)" >&2
+    echo "unknown set $set (crv, stockfish or mixed)" >&2
     exit 1 ;;
 esac
 mkdir -p "$out"
