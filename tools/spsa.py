@@ -302,6 +302,35 @@ def opening_count(args):
         return sum(1 for line in f if line.strip())
 
 
+def schedule(args, names, rng, openings, first=0):
+    """The iterations of an SPSA run from iteration first on: (k, delta,
+    opening, c_k, a_k). Every iteration draws its signs and its opening, the
+    skipped ones too, so a resumed run replays the draws of the iterations it
+    leaves out. The step of the first iteration per game won is
+    a / (A + 1)^alpha / c = args.step."""
+    big_a = args.iterations * 0.1
+    a = args.step * args.c * (big_a + 1) ** args.alpha
+    for k in range(args.iterations):
+        delta = {n: rng.choice((-1, 1)) for n in names}
+        start = rng.randrange(1, openings - args.pairs)
+        if k < first:
+            continue
+        yield k, delta, start, args.c / (k + 1) ** args.gamma, a / (big_a + k + 1) ** args.alpha
+
+
+def log_iteration(path, step, result, load, began, theta, digits):
+    """Appends one iteration's JSON line: step = (k, delta, opening, c_k,
+    a_k) as schedule gives it, result = (wins, losses, draws, trouble),
+    theta rounded to digits."""
+    k, delta, start, ck, ak = step
+    w, l, d, trouble = result
+    record = {"iteration": k, "start": start, "ck": round(ck, 5), "ak": round(ak, 7), "delta": delta,
+              "wins": w, "losses": l, "draws": d, "trouble": len(trouble), "load": round(load, 1),
+              "seconds": round(time.time() - began, 1), "theta": {n: round(v, digits) for n, v in theta.items()}}
+    with open(path, "a") as f:
+        f.write(json.dumps(record) + "\n")
+
+
 def command_run(args, base):
     knobs = list(KNOBS) if not args.only else args.only.split(",")
     for name in knobs:
@@ -322,18 +351,7 @@ def command_run(args, base):
     copy_engine(args, work)
     log_path = args.log or os.path.join(work, "spsa.jsonl")
     openings = opening_count(args)
-    big_a = args.iterations * 0.1
-    # The step of the first iteration per game won: a / (A + 1)^alpha / c.
-    a = args.step * args.c * (big_a + 1) ** args.alpha
-    for k in range(args.iterations):
-        # Every iteration draws the same numbers, so a resumed run replays
-        # the draws of the iterations it skips.
-        delta = {name: rng.choice((-1, 1)) for name in knobs}
-        start = rng.randrange(1, openings - args.pairs)
-        if k < first:
-            continue
-        ck = args.c / (k + 1) ** args.gamma
-        ak = a / (big_a + k + 1) ** args.alpha
+    for k, delta, start, ck, ak in schedule(args, knobs, rng, openings, first):
         plus = {n: min(max(theta[n] + ck * delta[n], FACTOR_MIN), FACTOR_MAX) for n in knobs}
         minus = {n: min(max(theta[n] - ck * delta[n], FACTOR_MIN), FACTOR_MAX) for n in knobs}
         dir_plus = engine_folder(os.path.join(work, "plus"), base, plus)
@@ -345,12 +363,7 @@ def command_run(args, base):
             shutil.copy(os.path.join(work, "fastchess.log"), os.path.join(work, f"trouble_{k}.log"))
         for n in knobs:
             theta[n] = min(max(theta[n] + ak * (w - l) * delta[n] / ck, FACTOR_MIN), FACTOR_MAX)
-        record = {"iteration": k, "start": start, "ck": round(ck, 5), "ak": round(ak, 7),
-                  "delta": delta, "wins": w, "losses": l, "draws": d, "trouble": len(trouble),
-                  "load": round(load, 1), "seconds": round(time.time() - began, 1),
-                  "theta": {n: round(v, 5) for n, v in theta.items()}}
-        with open(log_path, "a") as f:
-            f.write(json.dumps(record) + "\n")
+        log_iteration(log_path, (k, delta, start, ck, ak), (w, l, d, trouble), load, began, theta, 5)
         print(f"{k:4d} +{w} ={d} -{l} " + " ".join(f"{n}={v:.3f}" for n, v in theta.items()), flush=True)
 
 
@@ -404,17 +417,10 @@ def run_tied_terms(args, theta, names, log_name, write, limits):
     copy_engine(args, work)
     log_path = os.path.join(work, log_name)
     openings = opening_count(args)
-    big_a = args.iterations * 0.1
-    # The step of the first iteration per game won, in units: a / (A + 1)^alpha / c.
-    a = args.step * args.c * (big_a + 1) ** args.alpha
     folders = {side: os.path.join(work, side) for side in ("plus", "minus")}
     for folder in folders.values():
         os.makedirs(folder, exist_ok=True)
-    for k in range(args.iterations):
-        delta = {n: rng.choice((-1, 1)) for n in names}
-        start = rng.randrange(1, openings - args.pairs)
-        ck = args.c / (k + 1) ** args.gamma
-        ak = a / (big_a + k + 1) ** args.alpha
+    for k, delta, start, ck, ak in schedule(args, names, rng, openings):
         for side, sign in (("plus", 1), ("minus", -1)):
             write(dict(theta, **{n: theta[n] + sign * ck * limits[n][0] * delta[n] for n in names}),
                   os.path.join(folders[side], "values.txt"))
@@ -425,11 +431,7 @@ def run_tied_terms(args, theta, names, log_name, write, limits):
         for n in names:
             unit, low, high = limits[n]
             theta[n] = min(max(theta[n] + unit * ak * (w - l) * delta[n] / ck, low), high)
-        record = {"iteration": k, "start": start, "ck": round(ck, 5), "ak": round(ak, 7), "delta": delta,
-                  "wins": w, "losses": l, "draws": d, "trouble": len(trouble), "load": round(load, 1),
-                  "seconds": round(time.time() - began, 1), "theta": {n: round(v, 4) for n, v in theta.items()}}
-        with open(log_path, "a") as f:
-            f.write(json.dumps(record) + "\n")
+        log_iteration(log_path, (k, delta, start, ck, ak), (w, l, d, trouble), load, began, theta, 4)
         print(f"{k:4d} +{w} ={d} -{l} " + " ".join(f"{n}={theta[n]:.3f}" for n in names), flush=True)
 
 
