@@ -1,9 +1,10 @@
 """The parameter files written by the prune-statistics merge and the
-king-zone and development tuners: the merge sums each cell's pair of counts
+king-zone, development and king-attack tuners: the merge sums each cell's pair of counts
 from every input and leaves every other line of the first input as it was, or
 of the base file when one is given; pooling gives an unseen cell its
 to-square group's rate and leaves a well-counted cell at its own; the zone and
-development terms expand into the entries they describe and no others.
+development terms expand into the entries they describe and no others; each
+king-attack term sets its own line and no other.
 
 Run: python3 test_tuning_files.py
 """
@@ -18,11 +19,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tools"))
 import prune_merge  # noqa: E402
 import development_spsa  # noqa: E402
+import king_spsa  # noqa: E402
 import spsa  # noqa: E402
 import zone_spsa  # noqa: E402
 
 SHIPPED = os.path.join(HERE, "..", "values.txt")
 MERGE = os.path.join(HERE, "..", "tools", "prune_merge.py")
+KING = os.path.join(HERE, "..", "tools", "king_spsa.py")
 PRUNE_FIRST = dict(spsa.block_offsets())[43]
 ZONE_FIRST = dict(spsa.block_offsets())[58]
 
@@ -236,6 +239,51 @@ class Development(unittest.TestCase):
         for block in self.BLOCKS:
             with self.subTest(block=block):
                 self.assertTrue(any(offsets[block] <= i < offsets[block] + 64 for i in changed))
+
+
+class KingAttack(unittest.TestCase):
+    def test_start_terms_write_the_base_file(self):
+        base = spsa.read_base(SHIPPED)
+        start = king_spsa.start_terms(base)
+        self.assertEqual(king_spsa.king_lines(base, start), base)
+        self.assertEqual(start["attack_queen"], float(int(base[dict(spsa.block_offsets())[49] + 3])))
+
+    def test_each_term_sets_its_own_line_and_no_other(self):
+        base = spsa.read_base(SHIPPED)
+        start = king_spsa.start_terms(base)
+        offsets = dict(spsa.block_offsets())
+        lines_seen = set()
+        for name, (block, entry, unit, low, high) in king_spsa.TERMS.items():
+            with self.subTest(term=name):
+                # A step of two units inward from the nearer limit changes the line.
+                value = start[name] + 2 * unit if start[name] + 2 * unit <= high else start[name] - 2 * unit
+                lines = king_spsa.king_lines(base, {name: value})
+                changed = [i for i, (a, b) in enumerate(zip(base, lines)) if a != b]
+                self.assertEqual(changed, [offsets[block] + entry])
+                self.assertEqual(int(lines[changed[0]]), spsa.round_half_away(value))
+                lines_seen.add(changed[0])
+        self.assertEqual(len(lines_seen), len(king_spsa.TERMS))
+
+    def test_values_round_and_stay_within_the_limits(self):
+        cases = [("queen_check", 6.5, 7), ("queen_check", 6.49, 6), ("bishop_check", -1.0, 0),
+                 ("pressure_slope", -2.5, -20), ("attack_no_queen", 99999.0, 30000), ("attack_horror", -12.5, -13)]
+        for name, value, expected in cases:
+            with self.subTest(term=name, value=value):
+                self.assertEqual(king_spsa.term_value(name, value), expected)
+
+    def test_write_command_sets_the_named_terms(self):
+        base = spsa.read_base(SHIPPED)
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "values.txt")
+            subprocess.run([sys.executable, KING, "--base", SHIPPED, "write", path, "queen_check=9", "rook_pressure=3"],
+                           check=True, capture_output=True)
+            written = spsa.read_base(path)
+            refused = subprocess.run([sys.executable, KING, "write", path, "rook_check=1"], capture_output=True, text=True)
+        offsets = dict(spsa.block_offsets())
+        changed = {i: int(written[i]) for i, (a, b) in enumerate(zip(base, written)) if a != b}
+        self.assertEqual(changed, {offsets[22] + 1: 9, offsets[51] + 2: 3})
+        self.assertNotEqual(refused.returncode, 0)
+        self.assertIn("unknown term", refused.stderr)
 
 
 if __name__ == "__main__":

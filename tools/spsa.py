@@ -437,14 +437,17 @@ def run_tied_terms(args, theta, names, log_name, write, limits):
 
 def tied_terms_main(description, start, limits, lines, log_name, work, iterations, untuned=()):
     """The whole program of a tied-term tuner: "write OUT [term=value ...]"
-    or "run". start maps each term to its start value, limits to its
-    (unit, low, high); lines(base, terms) builds the parameter lines; run
-    leaves the untuned terms alone unless --only names them."""
-    default = ", ".join(n for n in start if n not in untuned)
+    or "run". start maps each term to its start value (or, called with the
+    base lines, gives that map), limits to its (unit, low, high);
+    lines(base, terms) builds the parameter lines; run leaves the untuned
+    terms alone unless --only names them."""
+    default = ", ".join(n for n in limits if n not in untuned)
     args = tied_terms_parser(description, work, iterations,
                              f"comma-separated terms to tune (default {default})").parse_args()
     args.engine = os.path.abspath(args.engine)
     base = read_base(args.base)
+    if callable(start):
+        start = start(base)
     terms = parse_terms(args.terms, start)
 
     def write(values, path):
