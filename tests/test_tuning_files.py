@@ -1,10 +1,10 @@
 """The parameter files written by the prune-statistics merge and the
-king-zone, development and king-attack tuners: the merge sums each cell's pair of counts
-from every input and leaves every other line of the first input as it was, or
-of the base file when one is given; pooling gives an unseen cell its
+king-zone, development, king-attack and piece-weight tuners: the merge sums
+each cell's pair of counts from every input and leaves every other line of
+the first input as it was, or of the base file when one is given; pooling gives an unseen cell its
 to-square group's rate and leaves a well-counted cell at its own; the zone and
 development terms expand into the entries they describe and no others; each
-king-attack term sets its own line and no other.
+single-line term sets its own line and no other.
 
 Run: python3 test_tuning_files.py
 """
@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tools"))
 import prune_merge  # noqa: E402
 import development_spsa  # noqa: E402
 import king_spsa  # noqa: E402
+import piece_spsa  # noqa: E402
 import spsa  # noqa: E402
 import zone_spsa  # noqa: E402
 
@@ -241,35 +242,42 @@ class Development(unittest.TestCase):
                 self.assertTrue(any(offsets[block] <= i < offsets[block] + 64 for i in changed))
 
 
-class KingAttack(unittest.TestCase):
+class LineTerms(unittest.TestCase):
+    """The tuners whose terms are single lines (king attack, piece weights)."""
+    TOOLS = {"king": king_spsa.TERMS, "piece": piece_spsa.TERMS}
+
     def test_start_terms_write_the_base_file(self):
         base = spsa.read_base(SHIPPED)
-        start = king_spsa.start_terms(base)
-        self.assertEqual(king_spsa.king_lines(base, start), base)
+        for tool, terms in self.TOOLS.items():
+            with self.subTest(tool=tool):
+                self.assertEqual(spsa.line_term_lines(terms, base, spsa.line_term_start(terms, base)), base)
+        start = spsa.line_term_start(king_spsa.TERMS, base)
         self.assertEqual(start["attack_queen"], float(int(base[dict(spsa.block_offsets())[49] + 3])))
 
     def test_each_term_sets_its_own_line_and_no_other(self):
         base = spsa.read_base(SHIPPED)
-        start = king_spsa.start_terms(base)
         offsets = dict(spsa.block_offsets())
         lines_seen = set()
-        for name, (block, entry, unit, low, high) in king_spsa.TERMS.items():
-            with self.subTest(term=name):
-                # A step of two units inward from the nearer limit changes the line.
-                value = start[name] + 2 * unit if start[name] + 2 * unit <= high else start[name] - 2 * unit
-                lines = king_spsa.king_lines(base, {name: value})
-                changed = [i for i, (a, b) in enumerate(zip(base, lines)) if a != b]
-                self.assertEqual(changed, [offsets[block] + entry])
-                self.assertEqual(int(lines[changed[0]]), spsa.round_half_away(value))
-                lines_seen.add(changed[0])
-        self.assertEqual(len(lines_seen), len(king_spsa.TERMS))
+        for tool, terms in self.TOOLS.items():
+            start = spsa.line_term_start(terms, base)
+            for name, (block, entry, unit, low, high) in terms.items():
+                with self.subTest(tool=tool, term=name):
+                    # Two units inward from the nearer limit changes the line.
+                    value = start[name] + 2 * unit if start[name] + 2 * unit <= high else start[name] - 2 * unit
+                    lines = spsa.line_term_lines(terms, base, {name: value})
+                    changed = [i for i, (a, b) in enumerate(zip(base, lines)) if a != b]
+                    self.assertEqual(changed, [offsets[block] + entry])
+                    self.assertEqual(int(lines[changed[0]]), spsa.round_half_away(value))
+                    lines_seen.add(changed[0])
+        # No line is tuned by two terms, in one tool or across both.
+        self.assertEqual(len(lines_seen), sum(len(terms) for terms in self.TOOLS.values()))
 
     def test_values_round_and_stay_within_the_limits(self):
         cases = [("queen_check", 6.5, 7), ("queen_check", 6.49, 6), ("bishop_check", -1.0, 0),
                  ("pressure_slope", -2.5, -20), ("attack_no_queen", 99999.0, 30000), ("attack_horror", -12.5, -13)]
         for name, value, expected in cases:
             with self.subTest(term=name, value=value):
-                self.assertEqual(king_spsa.term_value(name, value), expected)
+                self.assertEqual(spsa.term_value(king_spsa.TERMS[name], value), expected)
 
     def test_write_command_sets_the_named_terms(self):
         base = spsa.read_base(SHIPPED)

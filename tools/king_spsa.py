@@ -61,33 +61,8 @@ TERMS = {
 }
 
 
-def term_line(name):
-    """The 0-based line of values.txt a term sets."""
-    block, entry = TERMS[name][:2]
-    return spsa.block_offsets()[block] + entry
-
-
-def start_terms(base):
-    """Every term at its value in the base lines."""
-    return {name: float(int(base[term_line(name)])) for name in TERMS}
-
-
-def term_value(name, value):
-    low, high = TERMS[name][3:]
-    return int(min(max(spsa.round_half_away(value), low), high))
-
-
-def king_lines(base, terms):
-    """The base lines (bytes) with each given term's line set."""
-    out = list(base)
-    for name, value in terms.items():
-        out[term_line(name)] = str(term_value(name, value)).encode()
-    return out
-
-
 def main():
-    limits = {n: entry[2:] for n, entry in TERMS.items()}
-    spsa.tied_terms_main(__doc__, start_terms, limits, king_lines, "king.jsonl", "/tmp/crv_king", 200)
+    spsa.line_terms_main(__doc__, TERMS, "king.jsonl", "/tmp/crv_king", 200)
 
 
 if __name__ == "__main__":

@@ -464,6 +464,43 @@ def tied_terms_main(description, start, limits, lines, log_name, work, iteration
     run_tied_terms(args, dict(start, **terms), names, log_name, write, limits)
 
 
+# A single-line term: (block, entry, unit of the SPSA step, lowest, highest).
+# It starts at the base file's value; its line is its value rounded half away
+# from zero and kept within its limits.
+
+def term_line(term):
+    """The 0-based line of the parameter file a single-line term sets."""
+    block, entry = term[:2]
+    return block_offsets()[block] + entry
+
+
+def term_value(term, value):
+    """The line's value of a single-line term for a value of the term."""
+    low, high = term[3:]
+    return int(min(max(round_half_away(value), low), high))
+
+
+def line_term_start(terms, base):
+    """Every single-line term at its value in the base lines."""
+    return {name: float(int(base[term_line(term)])) for name, term in terms.items()}
+
+
+def line_term_lines(terms, base, values):
+    """The base lines (bytes) with the line of each given term set."""
+    out = list(base)
+    for name, value in values.items():
+        out[term_line(terms[name])] = str(term_value(terms[name], value)).encode()
+    return out
+
+
+def line_terms_main(description, terms, log_name, work, iterations):
+    """The whole program of a tuner whose terms are single lines: terms maps
+    each name to its (block, entry, unit, low, high)."""
+    limits = {name: term[2:] for name, term in terms.items()}
+    tied_terms_main(description, lambda base: line_term_start(terms, base), limits,
+                    lambda base, values: line_term_lines(terms, base, values), log_name, work, iterations)
+
+
 def command_knobs(args, base):
     for name in KNOBS:
         lines = knob_lines(name)
