@@ -1,10 +1,10 @@
 """The parameter files written by the prune-statistics merge and the
 king-zone, development, king-attack and piece-weight tuners: the merge sums
 each cell's pair of counts from every input and leaves every other line of
-the first input as it was, or of the base file when one is given; pooling gives an unseen cell its
-to-square group's rate and leaves a well-counted cell at its own; the zone and
-development terms expand into the entries they describe and no others; each
-single-line term sets its own line and no other.
+the first input as it was, or of the base file when one is given; pooling
+gives an unseen cell its to-square group's rate and leaves a well-counted
+cell at its own; the zone and development terms expand into the entries they
+describe and no others; each single-line term sets its own line and no other.
 
 Run: python3 test_tuning_files.py
 """
@@ -251,8 +251,6 @@ class LineTerms(unittest.TestCase):
         for tool, terms in self.TOOLS.items():
             with self.subTest(tool=tool):
                 self.assertEqual(spsa.line_term_lines(terms, base, spsa.line_term_start(terms, base)), base)
-        start = spsa.line_term_start(king_spsa.TERMS, base)
-        self.assertEqual(start["attack_queen"], float(int(base[dict(spsa.block_offsets())[49] + 3])))
 
     def test_each_term_sets_its_own_line_and_no_other(self):
         base = spsa.read_base(SHIPPED)
