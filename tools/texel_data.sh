@@ -7,10 +7,10 @@
 # whose results follow from the positions far more than those of the
 # engine's own games, where a later blunder decides many of them. The set
 # "mixed" is Stockfish self-play under two more seeds and the engine's
-# self-play under a third, the data the pawn-structure tables (f144c2a) and
-# the material terms were tuned on (6379 games kept when it was made; the two
-# Stockfish runs were stopped after about 845 rounds each, and the engine's
-# games come from the build of that time).
+# self-play under a third, the data the pawn-structure tables (f144c2a), the
+# material terms and the passed-pawn terms were tuned on (6379 games kept when
+# it was made; the two Stockfish runs were stopped after about 845 rounds
+# each, and the engine's games come from the build of that time).
 #
 # Usage: tools/texel_data.sh OUT_DIR [CONCURRENCY [SET]]
 #        (default 4 games at once, the set "crv"; SET crv, stockfish or mixed)
