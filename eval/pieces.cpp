@@ -255,6 +255,15 @@ void Rooks(int openFiles) {
   Bitboard openMask = 0x0101010101010101ULL * (Bitboard)(openFiles & 0xFF);
   Bitboard majors = b.Pieces[ROOK][C] | b.Pieces[QUEEN][C];
   int majorCount = b.PieceCount[ROOK][C] + b.PieceCount[QUEEN][C];
+  const int enemyKingOnFirst = OwnRank(C, enemyKing) == 7;
+  const int enemyKingLive = !e.ENDING[T];
+  // The rank where a rook earns the seventh-rank terms (empty without an
+  // enemy pawn there or the enemy king behind it) and the rank where it earns
+  // the last-rank term (empty unless a second major backs it and the enemy
+  // king stands on its last two ranks): most rooks stand on neither.
+  const Bitboard seventh =
+      enemyKingOnFirst || (b.Pieces[PAWN][T] & RelativeRankMask<C>(6)) ? RelativeRankMask<C>(6) : 0;
+  const Bitboard last = majorCount > 1 && OwnRank(C, enemyKing) >= 6 ? RelativeRankMask<C>(7) : 0;
   Bitboard rookSet = 0;
   for (Bitboard rooks = b.Pieces[ROOK][C]; rooks;) {
     int s = PopLSB(&rooks);
@@ -268,23 +277,24 @@ void Rooks(int openFiles) {
     } else {
       if (!(ownFiles & (1 << f))) g = PackedAdd(g, RookHalfOpenFile[f]);
       // A rook behind its own pawn that cannot swing to an open file.
-      else if (e.ENDING[T] && !(rank & openMask)) g = PackedSub(g, RookClosedFile);
+      else if (!enemyKingLive && !(rank & openMask)) g = PackedSub(g, RookClosedFile);
     }
-    int enemyKingOnFirst = OwnRank(C, enemyKing) == 7;
-    if (OwnRank(C, s) == 6 && (enemyKingOnFirst || (b.Pieces[PAWN][T] & RelativeRankMask<C>(6)))) {
-      g = PackedAdd(g, RookSeventh);
-      if (rank & majors) g = PackedAdd(g, RookSeventhDoubled);
-      if (enemyKingOnFirst && e.passed_pawns[C] && !(b.Colour[T] & RelativeRankMask<C>(6) & 0x7E7E7E7E7E7E7E7EULL))
-        g = PackedAdd(g, RookSeventhPasser);
-    } else if (OwnRank(C, s) == 7 && majorCount > 1 && OwnRank(C, enemyKing) >= 6) {
-      g = PackedAdd(g, RookBackRank);
+    if (SquareBit(s) & (seventh | last)) {
+      if (SquareBit(s) & seventh) {
+        g = PackedAdd(g, RookSeventh);
+        if (rank & majors) g = PackedAdd(g, RookSeventhDoubled);
+        if (enemyKingOnFirst && e.passed_pawns[C] && !(b.Colour[T] & RelativeRankMask<C>(6) & 0x7E7E7E7E7E7E7E7EULL))
+          g = PackedAdd(g, RookSeventhPasser);
+      } else {
+        g = PackedAdd(g, RookBackRank);
+      }
     }
     rookSet |= attacks;
     JoinAttacks<C>(attacks);
     g = PackedAdd(g, PackedTimes(RookMobility, PopCount(attacks & ~b.Colour[C]) - 7));
     gain[C] = PackedAdd(gain[C], g);
     ReachEnemyKing<C>(s, attacks, ROOK_CHECKS);
-    if (!e.ENDING[T] && !(FileAhead(C, s) & b.Pieces[PAWN][C]))
+    if (enemyKingLive && !(FileAhead(C, s) & b.Pieces[PAWN][C]))
       e.danger[C] += RookFileToKing[Abs(f - FileOf(enemyKing))];
     Pin<C>(s, RookMoves[s]);
   }
@@ -686,10 +696,14 @@ void KingAttack() {
   e.pressure[A] = pressure;
   int shelter = Clamp(e.shelter_penalty[D], 0, 63);
   int64_t v = ShiftDown((int64_t)KingDangerTable[danger] * PressureSigmoid[pressure] * ShelterScaleTable[shelter], 15);
-  v = Clamp64(v, -(1LL << 30), 1LL << 30);
-  int64_t k = b.PieceCount[QUEEN][A] ? KingAttackMgWithQueen() : KingAttackMgNoQueen();
-  v = Clamp64(ShiftDown(k * v, 13), -(1LL << 30), 1LL << 30);
-  // Without a base there is no attack: every product below is 0.
+  // Without a base there is no attack: every product below is 0. Most kings
+  // draw none (no pressure, or too little), and then the queen's weight
+  // need not be read: it scales a 0 to 0.
+  if (v != 0) {
+    v = Clamp64(v, -(1LL << 30), 1LL << 30);
+    int64_t k = b.PieceCount[QUEEN][A] ? KingAttackMgWithQueen() : KingAttackMgNoQueen();
+    v = Clamp64(ShiftDown(k * v, 13), -(1LL << 30), 1LL << 30);
+  }
   if (v == 0) {
     e.attack_value[A] = 0;
     e.tempo_bonus[A] = 0;
