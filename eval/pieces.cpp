@@ -643,14 +643,13 @@ inline uint64_t ZoneLanes(uint64_t bytes) {
 #endif
 }
 
-// Danger of attacker A from the squares around the king of D, each weighted
-// by its feature code.
+// Danger of attacker A with the squares around the king of D added, each
+// weighted by its feature code; for a king D not in an ending.
 template <int A>
-void KingZoneDanger() {
+int64_t KingZoneDanger() {
   constexpr int D = A ^ 1;
   const ThreadBoard& b = thread_board;
-  EvalInfo& e = thread_eval_info;
-  if (e.ENDING[D]) return;
+  const EvalInfo& e = thread_eval_info;
   const int king = b.KingSquare[D];
   const Bitboard zone = e.king_zone[D], safe = e.zone_safe_attacks[D];
   // 1. The codes of all zone squares at once, one byte each: the base of the
@@ -679,18 +678,19 @@ void KingZoneDanger() {
     danger += weight(first, 3) + weight(rest, 0);
     if (n > 5) danger += weight(rest, 1) + weight(rest, 2) + weight(rest, 3);
   }
-  e.danger[A] = (int32_t)Clamp64(danger, INT32_MIN, INT32_MAX);
+  return danger;
 }
 
-// The king attack of A on the king of D: danger and pressure, clamped into
-// their tables, scaled by the shelter, the material and the development.
+// The king attack of A on the king of D: danger with the zone squares and
+// pressure, clamped into their tables, scaled by the shelter, the material
+// and the development.
 template <int A>
 void KingAttack() {
   constexpr int D = A ^ 1;
   const ThreadBoard& b = thread_board;
   EvalInfo& e = thread_eval_info;
   if (e.ENDING[D]) return;
-  int danger = Clamp(e.danger[A], 0, KING_DANGER_MAX);
+  int danger = (int)Clamp64(KingZoneDanger<A>(), 0, KING_DANGER_MAX);
   int pressure = Clamp(e.pressure[A], 0, PRESSURE_MAX);
   e.danger[A] = danger;
   e.pressure[A] = pressure;
@@ -866,8 +866,6 @@ void EvaluatePieces() {
   QueenShelter<BLACK>();
 
   // 14, 15. King zones and the king attack formula.
-  KingZoneDanger<WHITE>();
-  KingZoneDanger<BLACK>();
   KingAttack<WHITE>();
   KingAttack<BLACK>();
 }
