@@ -63,13 +63,20 @@ void AddKingEvasions(int king, int side, Bitboard shadedLines) {
 }
 
 // Appends the knight, bishop, rook and queen moves onto the target squares.
-// Most pieces reach none of them, so the pin is asked only of a piece that does.
+// Most pieces reach none of them, so the pin is asked only of a piece that
+// does, and a slider whose empty-board lines miss the targets is passed by
+// before its lines on the board are looked up.
 void AddPieceEvasions(int side, Bitboard targets) {
   const ThreadBoard& b = thread_board;
   for (int piece : EVADING_PIECES) {
     Bitboard pieces = b.Pieces[piece][side];
     while (pieces) {
       int from = PopLSB(&pieces);
+      const Bitboard reach = piece == KNIGHT   ? KnightAttacks[from]
+                             : piece == BISHOP ? BishopMoves[from]
+                             : piece == ROOK   ? RookMoves[from]
+                                               : RookMoves[from] | BishopMoves[from];
+      if (!(reach & targets)) continue;
       Bitboard attacks = piece == KNIGHT   ? KnightAttacks[from]
                          : piece == BISHOP ? BishopLines(from)
                          : piece == ROOK   ? RookLines(from)

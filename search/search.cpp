@@ -436,6 +436,26 @@ inline uint32_t KnownSafety(uint32_t* flag, Move move) {
   return MoveGivesDiscoveredCheckWith(move, checks) || EntrySafety(entry);
 }
 
+// The tail of move-count pruning (see step 24 of Search): from the entry
+// after `i` on, each quiet move that keeps no reason flag is dropped. Gives
+// the index of the last one dropped, so that the next one, the first that
+// keeps a flag, goes through the full path. A move keeps a flag only on a
+// square of LateQuietKeep or, with DISCOVERERS, from a square that may
+// uncover a check.
+template <bool DISCOVERERS>
+[[gnu::always_inline]] inline int WalkLateQuietTail(int i, int stageEnd, const LateQuietKeep& keep,
+                                                    const CheckTargets& checks, const ForkTargets& forks) {
+  for (; i + 1 < stageEnd; i++) {
+    MoveEntry& next = MoveStack[i + 1];
+    const Move m = next.move;
+    const bool keepable = (keep.to[MovePiece(m)] & SquareBit(MoveTo(m))) != 0 ||
+                          (DISCOVERERS && (checks.discoverers & SquareBit(MoveFrom(m))) != 0);
+    if (keepable && KeepsReason(next, 0, 0, 0, checks, forks)) break;
+    next.score = ENTRY_NOT_TRIED;
+  }
+  return i;
+}
+
 }  // namespace
 
 // Depth adjustment of one move (see the header).
@@ -886,20 +906,18 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
         // move are dropped (the hash move, tried and illegal moves among them
         // would be skipped, which leaves the same), and that move goes
         // through the full path above. The count of quiet moves is no longer
-        // read once it has reached the limit.
+        // read once it has reached the limit. Most positions have no piece
+        // that can uncover a check, and their walk leaves out the
+        // from-square test.
         if (dropCount && threatMove == 0) {
           if (!keepKnown) {
             FindLateQuietKeep(&keep, checks, forks);
             keepKnown = 1;
           }
-          for (; i + 1 < stageEnd; i++) {
-            MoveEntry& next = MoveStack[i + 1];
-            const Move m = next.move;
-            if (((keep.to[MovePiece(m)] & SquareBit(MoveTo(m))) || (checks.discoverers & SquareBit(MoveFrom(m)))) &&
-                KeepsReason(next, 0, 0, 0, checks, forks))
-              break;
-            next.score = ENTRY_NOT_TRIED;
-          }
+          if (checks.discoverers == 0)
+            i = WalkLateQuietTail<false>(i, stageEnd, keep, checks, forks);
+          else
+            i = WalkLateQuietTail<true>(i, stageEnd, keep, checks, forks);
         }
         continue;
       }
