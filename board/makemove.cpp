@@ -13,9 +13,9 @@
 // material index recomputed from the counts) are functions of their own that
 // the side's function goes to last. The common move then keeps fewer values
 // in saved registers and on the stack.
-#include "board/packedpair.h"
 #include "board/position.h"
 #include "board/pst.h"
+#include "board/rotated.h"
 #include "board/zobrist.h"
 
 static inline int32_t PstEntry(unsigned code, unsigned colour, unsigned square) {
@@ -91,6 +91,8 @@ static inline void MoveCastlingRook(int rookFrom, int rookTo) {
   Bitboard m = SquareBit(rookFrom) | SquareBit(rookTo);
   b.Board[rookTo] = b.Board[rookFrom];
   b.Board[rookFrom] = 0;
+  ToggleRotated(rookFrom);
+  ToggleRotated(rookTo);
   b.Colour[S] ^= m;
   b.Occupied ^= m;
   b.Pieces[ROOK][S] ^= m;
@@ -150,6 +152,7 @@ template <int S>
   const unsigned square = (from & 56) | (to & 7);
   const Bitboard bit = SquareBit(square);
   b.Board[square] = 0;
+  ClearRotated(square);
   b.Colour[O] &= ~bit;
   b.Pieces[PAWN][O] &= ~bit;
   b.Occupied &= ~bit;
@@ -200,8 +203,10 @@ template <int S>
   b.Colour[S] ^= m;
   b.Pieces[piece][S] ^= m;
   b.HashKey ^= ZobristPieces[S][piece][to] ^ ZobristPieces[S][piece][from];
+  ClearRotated(from);
   b.Board[from] = 0;
   b.Board[to] = piece;
+  SetRotated(to);
   PstTake<S>(piece, from);
   PstPut<S>(piece, to);
 
@@ -304,6 +309,7 @@ template <int S>
   const unsigned square = (from & 56) | (to & 7);
   const Bitboard bit = SquareBit(square);
   b.Board[square] = PAWN;
+  SetRotated(square);
   b.Colour[O] |= bit;
   b.Pieces[PAWN][O] |= bit;
   b.Occupied |= bit;
@@ -344,6 +350,7 @@ template <int S>
   b.Pieces[piece][S] ^= m;
   b.Board[from] = piece;
   b.Board[to] = captured;
+  SetRotated(from);
 
   if (captured) {
     b.Occupied ^= fromBit;
@@ -381,6 +388,7 @@ template <int S>
     }
   } else {
     b.Occupied ^= m;
+    ClearRotated(to);
   }
 
   // The rare parts end the take-back.
