@@ -149,7 +149,12 @@ int Quiesce(int alpha, int beta, int depth, int nodeType) {
   // the static evaluation is a lower bound.
   int eval = -INFINITY_SCORE;
   if (!inCheck) {
-    eval = Evaluate();
+    if (KnownEvalPly == SearchPly) {
+      eval = KnownEval;
+      KnownEvalPly = -1;
+    } else {
+      eval = Evaluate();
+    }
     ply.static_eval = eval;
     ply.attack_maps[WHITE] = thread_eval_info.attack_map[WHITE];
     ply.attack_maps[BLACK] = thread_eval_info.attack_map[BLACK];

@@ -31,6 +31,8 @@ int32_t SelDepth = 0;
 void (*ReducedMoveHook)(int selector, Move move, int side, int aboveAlpha) = nullptr;
 int32_t SingularSearchActive = 0;
 int32_t PollCountdown = 0;
+int32_t KnownEvalPly = -1;
+int32_t KnownEval = 0;
 
 namespace {
 
@@ -592,7 +594,13 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
 
   // 14. Static evaluation: the base of the prunings below; its attack maps serve
   // the exchange tests of the moves.
-  const int eval = Evaluate();
+  int eval;
+  if (KnownEvalPly == SearchPly) {
+    eval = KnownEval;
+    KnownEvalPly = -1;
+  } else {
+    eval = Evaluate();
+  }
   ply.static_eval = eval;
   ply.attack_maps[WHITE] = thread_eval_info.attack_map[WHITE];
   ply.attack_maps[BLACK] = thread_eval_info.attack_map[BLACK];
@@ -993,7 +1001,10 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
           }
           ply.flags |= REASON_REDUCED;
           SearchPly++;
+          KnownEvalPly = SearchPly;
+          KnownEval = c;
           score = SearchMadeMove(alpha, alpha + 1, depth + red, nodeType == 1 ? -1 : 1);
+          KnownEvalPly = -1;
           SearchPly--;
           ply.flags &= ~REASON_REDUCED;
           reduced = 1;

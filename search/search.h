@@ -9,6 +9,16 @@ extern int32_t SelDepth;              // deepest ply reached in this search
 extern int32_t SingularSearchActive;  // 1 while a singular-move test runs
 extern int32_t PollCountdown;         // nodes left until the next stop test
 
+// The static evaluation of a node worked out before the node runs: a parent
+// evaluates the child of a late move to size its reduction, and the child's
+// own evaluation would only find the same score in the cache. The value
+// belongs to the node at ply KnownEvalPly (-1 when none), and the evaluation
+// record still holds that position's results, since nothing evaluates between
+// the parent's call and the child's; the child takes it once, and the parent
+// drops it when the child returned without.
+extern int32_t KnownEvalPly;
+extern int32_t KnownEval;
+
 // Ply guards. SearchStack holds SEARCH_STACK_SIZE records and GameHistory
 // GAME_HISTORY_SIZE; a node writes its own record and its child's in_check,
 // and making a move writes the record at GamePly. Search answers its static
