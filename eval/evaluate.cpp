@@ -651,13 +651,12 @@ int LazyMaterialBalance(int32_t* balance) { return LazyBalance(balance); }
   }
 }
 
-int32_t Evaluate() {
+// The evaluation past the lazy test: `lazy` when the material balance m
+// settles the score.
+[[gnu::always_inline]] static inline int32_t EvaluateFromBalance(int lazy, int32_t m) {
   ThreadBoard& b = thread_board;
   EvalInfo& e = thread_eval_info;
   int stm = b.SideToMove & 1, other = ChangeSide(stm);
-  int32_t m = 0;
-  const int lazy = LazyBalance(&m) != 0;
-
   int32_t score = m;
   if (lazy) {
     e.attack_map[WHITE] = e.attack_map[BLACK] = 0;
@@ -702,3 +701,11 @@ int32_t Evaluate() {
   int factor = Clamp(256 - 2 * Max(0, b.Rule50 - 8), 0, 256);
   return (int32_t)((int64_t)score * factor / 256);
 }
+
+int32_t Evaluate() {
+  int32_t m = 0;
+  const int lazy = LazyBalance(&m) != 0;
+  return EvaluateFromBalance(lazy, m);
+}
+
+int32_t EvaluateAfterBalance(int lazySide, int32_t balance) { return EvaluateFromBalance(lazySide != 0, balance); }

@@ -98,6 +98,9 @@ inline uint32_t EvalHashIndex(uint64_t key) {
 // evaluation, damped by the fifty-move counter. The lazy exit reads its
 // window from LazyEvalLow and LazyEvalHigh.
 int32_t Evaluate();
+// Evaluate for a caller that has just asked LazyMaterialBalance of the same
+// position: its answer and balance, so the balance is not worked out twice.
+int32_t EvaluateAfterBalance(int lazySide, int32_t balance);
 // The full evaluation: fills thread_eval_info, writes the score for the side to move.
 void EvaluatePosition(int32_t* score);
 // Material term, phases, weighted piece-count sums and ENDING flags from the

@@ -30,14 +30,6 @@ constexpr int32_t CheckDepthMargin[4] = {50, 150, 250, 700};       // by depth /
 constexpr Bitboard RANK_2 = 0x000000000000FF00ULL;
 constexpr Bitboard RANK_7 = 0x00FF000000000000ULL;
 
-// The material balance when it settles the node outside the lazy window (at
-// or above beta above it, at or below alpha below it), else INFINITY_SCORE.
-int LazyMaterialExit(int alpha, int beta) {
-  int32_t balance = 0;
-  const int side = LazyMaterialBalance(&balance);
-  if ((side > 0 && balance >= beta) || (side < 0 && balance <= alpha)) return balance;
-  return INFINITY_SCORE;
-}
 
 // Appends the good captures, then per own pawn on the seventh rank with the
 // square ahead empty the queen promotion and, when that knight would attack
@@ -124,9 +116,11 @@ int Quiesce(int alpha, int beta, int depth, int nodeType) {
   if (SearchPly > limitPly) depth = -16;
 
   // 6. Lazy exit: a material balance far outside the root's window settles the
-  // node without an evaluation.
-  const int lazy = LazyMaterialExit(alpha, beta);
-  if (lazy != INFINITY_SCORE) return lazy;
+  // node without an evaluation (at or above beta above it, at or below alpha
+  // below it). The stand pat's evaluation takes the same balance.
+  int32_t balance = 0;
+  const int lazySide = LazyMaterialBalance(&balance);
+  if ((lazySide > 0 && balance >= beta) || (lazySide < 0 && balance <= alpha)) return balance;
 
   // 7. Transposition table: a stored bound may settle the node; its score and
   // move are the starting best, its flags spare generating what is known absent.
@@ -153,7 +147,7 @@ int Quiesce(int alpha, int beta, int depth, int nodeType) {
       eval = KnownEval;
       KnownEvalPly = -1;
     } else {
-      eval = Evaluate();
+      eval = EvaluateAfterBalance(lazySide, balance);
     }
     ply.static_eval = eval;
     ply.attack_maps[WHITE] = thread_eval_info.attack_map[WHITE];
