@@ -320,18 +320,3 @@ Move CoordsToMove(char fromFile, char fromRank, char toFile, char toRank, char p
   }
   return MakeMoveWord(from, to, thread_board.Board[from], thread_board.Board[to], code);
 }
-
-uint64_t PositionKey() {
-  uint64_t key = thread_board.HashKey;
-  if (GamePly > 0) {
-    Move last = GameHistory[GamePly - 1].move;
-    int from = MoveFrom(last), to = MoveTo(last);
-    if (MovePiece(last) == PAWN && ((from ^ to) & 8) == 0) {
-      int f = to & 7;
-      Bitboard pawns = thread_board.Pieces[PAWN][thread_board.SideToMove];
-      if ((f > 0 && (pawns & SquareBit(to - 1))) || (f < 7 && (pawns & SquareBit(to + 1))))
-        key ^= ZobristEnPassant[f];
-    }
-  }
-  return key ^ ZobristCastle[thread_board.CastleFlags & 15];
-}

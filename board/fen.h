@@ -1,6 +1,7 @@
 // The text side of the board: FEN in and out, move text, the full position key.
 #pragma once
 #include "board/position.h"
+#include "board/zobrist.h"
 
 extern char FenText[512];
 extern int32_t FenLength;
@@ -26,4 +27,20 @@ char* MoveToStringWithPiece(char* buffer, Move move);
 int IsCoordinateMove(const char* text);
 Move ParseMove(const char* text);
 Move CoordsToMove(char fromFile, char fromRank, char toFile, char toRank, char promotion);
-uint64_t PositionKey();
+// The full key of the position: HashKey with the castling rights and, right
+// after a double step that an enemy pawn beside it could take en passant,
+// the file's term. Inline, as every node of the searches asks for it.
+inline uint64_t PositionKey() {
+  uint64_t key = thread_board.HashKey;
+  if (GamePly > 0) {
+    Move last = GameHistory[GamePly - 1].move;
+    int from = MoveFrom(last), to = MoveTo(last);
+    if (MovePiece(last) == PAWN && ((from ^ to) & 8) == 0) {
+      int f = to & 7;
+      Bitboard pawns = thread_board.Pieces[PAWN][thread_board.SideToMove];
+      if ((f > 0 && (pawns & SquareBit(to - 1))) || (f < 7 && (pawns & SquareBit(to + 1))))
+        key ^= ZobristEnPassant[f];
+    }
+  }
+  return key ^ ZobristCastle[thread_board.CastleFlags & 15];
+}
