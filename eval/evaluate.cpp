@@ -93,7 +93,8 @@ int KingInEnding(int colour) {
 }
 
 // Material term, phases, weighted sums and ENDING flags of the position.
-void EvaluateMaterialAndPhase() {
+// Always inline in EvaluateAllTerms, which runs it once per evaluation.
+[[gnu::always_inline]] static inline void MaterialAndPhase() {
   ThreadBoard& b = thread_board;
   EvalInfo& e = thread_eval_info;
   if (b.MaterialIndex == MATERIAL_OUTSIDE) {
@@ -112,6 +113,8 @@ void EvaluateMaterialAndPhase() {
   e.ENDING[WHITE] = (m.flags[WHITE] & MATERIAL_FLAG_ENDING) != 0;
   e.ENDING[BLACK] = (m.flags[BLACK] & MATERIAL_FLAG_ENDING) != 0;
 }
+
+void EvaluateMaterialAndPhase() { MaterialAndPhase(); }
 
 // Factor-over-256 steps of the material-case scaling: "scale" also moves
 // derive_base, "multiply" does not.
@@ -411,8 +414,8 @@ static void ScaleMaterialCases() {
 }
 
 // Tempo for the side to move, the sign for WHITE to move, and the king steps
-// in the attack maps.
-static void FinishScore(int32_t* out) {
+// in the attack maps. Always inline: each evaluation ends with it.
+[[gnu::always_inline]] static inline void FinishScore(int32_t* out) {
   ThreadBoard& b = thread_board;
   EvalInfo& e = thread_eval_info;
   // The two sides' tempi differ by their king-attack bonuses; derive_base
@@ -485,7 +488,7 @@ static void EvaluateAllTerms(int32_t* out) {
     }
     e.packed_score = PackPlain(term);
   } else {
-    EvaluateMaterialAndPhase();
+    MaterialAndPhase();
     e.packed_score = PackPlain(e.material_score);
     b.AllPawns = b.Pieces[PAWN][WHITE] | b.Pieces[PAWN][BLACK];
     b.CannotWin[WHITE] = b.CannotWin[BLACK] = 0;
