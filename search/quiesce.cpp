@@ -133,6 +133,7 @@ int Quiesce(int alpha, int beta, int depth, int nodeType) {
     return a;
   }
   int flags = HashFlags & 31;
+  TranspositionEntry* const probed = HashProbedEntry;  // spares the stores their scan
   int best = HashScoreHint;
   Move bestMove = best > -INFINITY_SCORE ? hashMove : 0;
   const int alphaAtEntry = alpha;
@@ -213,7 +214,7 @@ int Quiesce(int alpha, int beta, int depth, int nodeType) {
       if (b.StopSearch) return 0;
       searched = 1;
       if (score >= beta) {
-        StoreHashAt(key, 0, hashMove, score, HASH_LOWER, 0, flags);
+        StoreHashAt(key, 0, hashMove, score, HASH_LOWER, 0, flags, probed);
         ply.best_move = hashMove;
         if (quiet) UpdateMoveHistory(depth, hashMove, 1, inCheck, safety);
         return score;
@@ -308,7 +309,7 @@ int Quiesce(int alpha, int beta, int depth, int nodeType) {
     searched++;
     if (MoveCaptured(move) != 0 && !inCheck && orderScore < 100000) RefreshCaptureHistory(move, score > alpha);
     if (score >= beta) {
-      StoreHashAt(key, 0, move, score, HASH_LOWER, 0, flags);
+      StoreHashAt(key, 0, move, score, HASH_LOWER, 0, flags, probed);
       ply.best_move = move;
       if (inCheck && IsQuietMove(move)) {
         DecayEarlierQuietMoves(start, i, 1);
@@ -356,7 +357,7 @@ int Quiesce(int alpha, int beta, int depth, int nodeType) {
         }
       }
       if (score >= beta) {
-        StoreHashAt(key, 0, move, score, HASH_LOWER, 0, flags);
+        StoreHashAt(key, 0, move, score, HASH_LOWER, 0, flags, probed);
         ply.best_move = move;
         MoveStackTop = start;
         return score;
@@ -367,9 +368,9 @@ int Quiesce(int alpha, int beta, int depth, int nodeType) {
 
   // 16. End: the result goes into the table, exact when a move raised alpha.
   if (movedRaisedAlpha && best > alphaAtEntry)
-    StoreHashAt(key, 0, bestMove, best, HASH_EXACT, 0, flags);
+    StoreHashAt(key, 0, bestMove, best, HASH_EXACT, 0, flags, probed);
   else
-    StoreHashAt(key, 0, bestMove, best, HASH_UPPER, 0, flags);
+    StoreHashAt(key, 0, bestMove, best, HASH_UPPER, 0, flags, probed);
   ply.best_move = bestMove;
   return best;
 }

@@ -556,6 +556,7 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
     ply.best_move = hashMove;
     return probeAlpha;
   }
+  TranspositionEntry* const probed = HashProbedEntry;  // spares the stores their scan
   uint8_t nodeFlags = (uint8_t)(HashFlags & 31);
   // 11. Singular candidate: a deep enough lower bound in the table marks a hash
   // move that may be the only good one, to be extended.
@@ -574,7 +575,7 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
     if (success) {
       TbHits++;
       const int score = wdl == 2 ? TB_WIN_SCORE - SearchPly : wdl == -2 ? SearchPly - TB_WIN_SCORE : 2 * wdl;
-      StoreHashAt(key, depth + 24, hashMove, score, HASH_EXACT, threat, nodeFlags);
+      StoreHashAt(key, depth + 24, hashMove, score, HASH_EXACT, threat, nodeFlags, probed);
       return score;
     }
   }
@@ -655,7 +656,7 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
         GamePly--;
         if (b.StopSearch) return 0;
         if (score >= beta) {
-          StoreHashAt(key, depth, 0, beta, HASH_LOWER, threat, nodeFlags);
+          StoreHashAt(key, depth, 0, beta, HASH_LOWER, threat, nodeFlags, probed);
           return beta;
         }
         if (score == MatedScore(SearchPly + 2)) threat = 1;  // mated right after the pass
@@ -768,7 +769,7 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
         sawWinningCapture = 1;
       if (score >= beta) {
         if (IsQuietMove(hashMove)) UpdateMoveHistory(depth, hashMove, historyArgument, inCheck, safe);
-        StoreHashAt(key, depth, hashMove, score, HASH_LOWER, threat, nodeFlags);
+        StoreHashAt(key, depth, hashMove, score, HASH_LOWER, threat, nodeFlags, probed);
         ply.best_move = hashMove;
         MoveStackTop = start;
         return score;
@@ -1070,7 +1071,7 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
             }
             UpdateMoveHistory(depth, move, historyArgument, inCheck, entry.flag);
           }
-          StoreHashAt(key, depth, move, score, HASH_LOWER, threat, nodeFlags);
+          StoreHashAt(key, depth, move, score, HASH_LOWER, threat, nodeFlags, probed);
           ply.best_move = move;
           MoveStackTop = start;
           return score;
@@ -1090,9 +1091,9 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
   }
   ply.best_move = bestMove;
   if (best > alphaAtEntry) {
-    StoreHashAt(key, depth, bestMove, best, HASH_EXACT, threat, nodeFlags);
+    StoreHashAt(key, depth, bestMove, best, HASH_EXACT, threat, nodeFlags, probed);
   } else {
-    StoreHashAt(key, depth, bestMove, best, HASH_UPPER, threat, nodeFlags);
+    StoreHashAt(key, depth, bestMove, best, HASH_UPPER, threat, nodeFlags, probed);
   }
   return best;
 }

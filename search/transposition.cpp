@@ -16,6 +16,7 @@ int32_t HashBoundScore = 0;
 int32_t HashBoundDepth = 0;
 int32_t HashScoreHint = -INFINITY_SCORE;
 int16_t HashFlags = 0;
+TranspositionEntry* HashProbedEntry = nullptr;
 int32_t HashUsed = 0;
 
 namespace {
@@ -39,17 +40,30 @@ inline int ExactToTable(int score) {
 inline uint32_t EntrySide(const TranspositionEntry& e) { return (e.info >> HASH_SIDE_SHIFT) & 1; }
 inline int EntryKind(const TranspositionEntry& e) { return (int)((e.info >> HASH_KIND_SHIFT) & 3); }
 
-// The entry of the current position and side to move, or nullptr; the scan
-// ends at the first empty entry of the bucket.
-TranspositionEntry* FindEntry(uint64_t key, int side) {
-  if (HashEntries <= 0 || HashTable == nullptr) return nullptr;
-  TranspositionEntry* bucket = HashTable + HashIndex(key, side);
-  for (int i = 0; i < HASH_BUCKET_SIZE; i++) {
-    TranspositionEntry& e = bucket[i];
-    if (e.info == 0) return nullptr;
-    if (e.key == key && EntrySide(e) == (uint32_t)side) return &e;
+// Scans the bucket of the position and side to move up to its entry or the
+// first empty entry, and gives the entry where the scan ended (nullptr when
+// there is no table or the bucket is full without the position); the entry
+// holds the position when its info is not 0. HashProbedEntry keeps it.
+inline TranspositionEntry* ScanBucket(uint64_t key, int side) {
+  TranspositionEntry* stop = nullptr;
+  if (HashEntries > 0 && HashTable != nullptr) {
+    TranspositionEntry* bucket = HashTable + HashIndex(key, side);
+    for (int i = 0; i < HASH_BUCKET_SIZE; i++) {
+      TranspositionEntry& e = bucket[i];
+      if (e.info == 0 || (e.key == key && EntrySide(e) == (uint32_t)side)) {
+        stop = &e;
+        break;
+      }
+    }
   }
-  return nullptr;
+  HashProbedEntry = stop;
+  return stop;
+}
+
+// The entry of the current position and side to move, or nullptr.
+inline TranspositionEntry* FindEntry(uint64_t key, int side) {
+  TranspositionEntry* e = ScanBucket(key, side);
+  return e != nullptr && e->info != 0 ? e : nullptr;
 }
 
 // The slots in the order the cut tests take them, by the kind of the last
@@ -138,8 +152,13 @@ inline int MaxDepth(const TranspositionEntry& e) {
 }
 
 // Adds a bound of the same position to its entry, keeping a deeper slot and,
-// at equal depth, the tighter upper or lower bound.
+// at equal depth, the tighter upper or lower bound. The entry takes the
+// caller's flags and the search's age in any case; a store without a move
+// keeps the entry's.
 void MergeSlot(TranspositionEntry* e, int depth, Move move, int score, int kind, int threat, int callerFlags) {
+  e->flags = (uint8_t)(e->flags | (callerFlags & HASH_CALLER_FLAGS));
+  e->age = SearchAge;
+  if (move == 0) move = e->info & HASH_MOVE_MASK;
   uint8_t valid;
   if (kind == HASH_UPPER) {
     if (score < -MATE_BOUND) score = -MATE_BOUND;
@@ -190,6 +209,39 @@ void WriteNewEntry(TranspositionEntry* e, uint64_t key, int depth, Move move, in
     valid = HASH_EXACT_VALID;
   }
   e->flags = (uint8_t)((callerFlags & HASH_CALLER_FLAGS) | valid);
+}
+
+// Stores a bound of the current position: into its own entry (merged slot by
+// slot), an empty entry, or a victim of the bucket. An entry of another
+// position stored or found in this search is only overwritten by a store at
+// least as deep as its deepest slot. The depth is clamped to the table's
+// range. Out of line: the stores of StoreHashAt that the probe cannot spare
+// the scan.
+[[gnu::noinline]] void StoreScanningBucket(uint64_t key, int depth, Move move, int score, int kind, int threat,
+                                           int callerFlags) {
+  if (HashEntries <= 0 || HashTable == nullptr) return;
+  const int side = thread_board.SideToMove;
+  TranspositionEntry* bucket = HashTable + HashIndex(key, side);
+  TranspositionEntry* chosen = nullptr;
+  for (int i = 0; i < HASH_BUCKET_SIZE; i++) {
+    TranspositionEntry* e = bucket + i;
+    if (e->info == 0) {
+      chosen = e;
+      break;
+    }
+    if (e->key == key && EntrySide(*e) == (uint32_t)side) {
+      MergeSlot(e, depth, move, score, kind, threat, callerFlags);
+      return;
+    }
+  }
+  if (chosen == nullptr) chosen = ChooseVictim(bucket);
+
+  if (chosen->info != 0 && chosen->age == SearchAge) {
+    if (depth < MaxDepth(*chosen)) return;
+  } else {
+    HashUsed += 1;
+  }
+  WriteNewEntry(chosen, key, depth, move, score, kind, threat, callerFlags);
 }
 
 }  // namespace
@@ -276,43 +328,29 @@ Move ProbeHashMove() {
   return e == nullptr ? 0 : (e->info & HASH_MOVE_MASK);
 }
 
-// Stores a bound of the current position: into its own entry (merged slot by
-// slot), an empty entry, or a victim of the bucket. An entry of another
-// position stored or found in this search is only overwritten by a store at
-// least as deep as its deepest slot.
-void StoreHashAt(uint64_t key, int depth, Move move, int score, int kind, int threat, int callerFlags) {
-  if (HashEntries <= 0 || HashTable == nullptr) return;
+// StoreScanningBucket, with the scan spared when the probe's entry tells its
+// result. An entry is never emptied during a search, and a position is only
+// written into the first empty entry of its bucket or into a victim of a
+// full bucket, so a bucket holds a position at most once, behind filled
+// entries only. Hence the probed entry, when it still holds the position, is
+// the one the scan would find; and when the probe's first empty entry is
+// still empty, the filled entries before it cannot have taken the position
+// since, and the scan would stop there.
+void StoreHashAt(uint64_t key, int depth, Move move, int score, int kind, int threat, int callerFlags,
+                 TranspositionEntry* probed) {
   if (kind < HASH_UPPER || kind > HASH_EXACT) return;
   if (depth > MAX_STORED_DEPTH) depth = MAX_STORED_DEPTH;
   if (depth < 0) depth = 0;
-
-  const int side = thread_board.SideToMove;
-  TranspositionEntry* bucket = HashTable + HashIndex(key, side);
-  TranspositionEntry* chosen = nullptr;
-  for (int i = 0; i < HASH_BUCKET_SIZE; i++) {
-    TranspositionEntry* e = bucket + i;
-    if (e->info == 0) {
-      chosen = e;
-      break;
-    }
-    if (e->key == key && EntrySide(*e) == (uint32_t)side) {
-      e->flags = (uint8_t)(e->flags | (callerFlags & HASH_CALLER_FLAGS));
-      e->age = SearchAge;
-      if (move == 0) move = e->info & HASH_MOVE_MASK;
-      MergeSlot(e, depth, move, score, kind, threat, callerFlags);
-      return;
-    }
-  }
-  if (chosen == nullptr) chosen = ChooseVictim(bucket);
-
-  if (chosen->info != 0 && chosen->age == SearchAge) {
-    if (depth < MaxDepth(*chosen)) return;
-  } else {
+  if (probed != nullptr && probed->info == 0) {
     HashUsed += 1;
+    WriteNewEntry(probed, key, depth, move, score, kind, threat, callerFlags);
+  } else if (probed != nullptr && probed->key == key && EntrySide(*probed) == (uint32_t)thread_board.SideToMove) {
+    MergeSlot(probed, depth, move, score, kind, threat, callerFlags);
+  } else {
+    StoreScanningBucket(key, depth, move, score, kind, threat, callerFlags);
   }
-  WriteNewEntry(chosen, key, depth, move, score, kind, threat, callerFlags);
 }
 
 void StoreHash(int depth, Move move, int score, int kind, int threat, int callerFlags) {
-  StoreHashAt(PositionKey(), depth, move, score, kind, threat, callerFlags);
+  StoreHashAt(PositionKey(), depth, move, score, kind, threat, callerFlags, nullptr);
 }

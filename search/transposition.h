@@ -51,6 +51,10 @@ extern int32_t HashBoundScore;
 extern int32_t HashBoundDepth;
 extern int32_t HashScoreHint;    // a reachable score from the quiescence and root probes
 extern int16_t HashFlags;        // caller flags of the entry found, 0 when none
+// Where the last probe's scan of its bucket ended: the position's entry when
+// it was found, else the first empty entry, nullptr when the bucket was full
+// without it. A store of the same position passes it back to StoreHashAt.
+extern TranspositionEntry* HashProbedEntry;
 // Entries newly filled during the current search (hashfull).
 extern int32_t HashUsed;
 
@@ -70,8 +74,12 @@ int ProbeHashQuiesce(int32_t* alpha, int32_t* beta, Move* move, int* found, int 
 int ProbeRootHash(int32_t* alpha, int32_t* beta, Move* move, int* found);
 // The stored move of the current position, 0 when none.
 Move ProbeHashMove();
-// Stores a bound of the position with the given key (PositionKey).
-void StoreHashAt(uint64_t key, int depth, Move move, int score, int kind, int threat, int callerFlags);
+// Stores a bound of the position with the given key (PositionKey). `probed`
+// is HashProbedEntry of the node's probe of the same key (nullptr when
+// unknown): while it still holds the position, or is still empty, the store
+// goes there without scanning the bucket again.
+void StoreHashAt(uint64_t key, int depth, Move move, int score, int kind, int threat, int callerFlags,
+                 TranspositionEntry* probed);
 // StoreHashAt of the current position.
 void StoreHash(int depth, Move move, int score, int kind, int threat, int callerFlags);
 

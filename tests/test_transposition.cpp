@@ -392,6 +392,65 @@ TEST_F(TranspositionTest, ReplacementInAFullBucket) {
   }
 }
 
+// A store handed the probe's entry (HashProbedEntry) lands where a scan of
+// the bucket would, also when searches between the probe and the store have
+// changed the bucket: the entry found or the first empty one when they still
+// hold what the probe saw; else the position's entry, the first empty entry
+// or the victim the scan picks.
+TEST_F(TranspositionTest, StoreAfterProbeLandsWhereTheScanWould) {
+  struct Case {
+    const char* what;
+    int filled;       // entries of other positions before the probe
+    int ownAt;        // where the position stands at the probe, -1: absent
+    int overwriteAt;  // the entry another position takes after the probe, -1: none
+    int landsAt;      // where the store puts the position
+    int used;         // HashUsed after the store
+  };
+  const Case cases[] = {
+      {"empty bucket: its first entry", 0, -1, -1, 0, 1},
+      {"first empty entry, still empty", 2, -1, -1, 2, 1},
+      {"found entry, still the position's: merged", 3, 1, -1, 1, 0},
+      {"first empty entry taken since: the next one", 2, -1, 2, 3, 1},
+      {"found entry taken since: the first empty one", 2, 1, 1, 2, 1},
+      {"full bucket without it: the victim", 4, -1, -1, 0, 0},
+  };
+  const uint64_t key = PositionKey();
+  TranspositionEntry* bucket = HashTable + HashIndex(key, WHITE);
+  const auto other = [&](int i) {
+    TranspositionEntry e{};
+    e.key = key + 1 + (uint64_t)i;
+    e.age = 5;
+    e.lower_depth = 8;
+    e.flags = HASH_LOWER_VALID;
+    e.info = (uint32_t)HASH_LOWER << HASH_KIND_SHIFT;
+    return e;
+  };
+  for (const Case& c : cases) {
+    ClearTranspositionTable();
+    SearchAge = 5;
+    for (int i = 0; i < c.filled; i++) bucket[i] = other(i);
+    if (c.ownAt >= 0) {
+      bucket[c.ownAt] = other(c.ownAt);
+      bucket[c.ownAt].key = key;
+    }
+    HashUsed = 0;
+    RunProbe(4, -100, 100, 0);
+    TranspositionEntry* const probed = HashProbedEntry;
+    if (c.overwriteAt >= 0) bucket[c.overwriteAt] = other(10);
+    StoreHashAt(key, 12, SOME_MOVE, 25, HASH_EXACT, 0, 3, probed);
+    int where = -1, copies = 0;
+    for (int i = 0; i < 4; i++)
+      if (bucket[i].key == key && bucket[i].info != 0) where = i, copies++;
+    EXPECT_EQ(where, c.landsAt) << c.what;
+    EXPECT_EQ(copies, 1) << c.what;
+    EXPECT_EQ(HashUsed, c.used) << c.what;
+    if (where >= 0) {
+      EXPECT_EQ(bucket[where].exact_depth, 12) << c.what;
+      EXPECT_EQ(bucket[where].flags & HASH_EXACT_VALID, HASH_EXACT_VALID) << c.what;
+    }
+  }
+}
+
 // Clearing empties every entry and the age; the first key is all ones.
 TEST_F(TranspositionTest, ClearingEmptiesTheTable) {
   StoreHash(12, SOME_MOVE, 5, HASH_EXACT, 0, 0);
