@@ -662,7 +662,10 @@ int LazyMaterialBalance(int32_t* balance) { return LazyBalance(balance); }
   int stm = b.SideToMove & 1, other = ChangeSide(stm);
   int32_t score = m;
   if (lazy) {
+    // The counts of threatened pieces are the quiescence search's reading
+    // of this node: none was made here, so none is left from another node.
     e.attack_map[WHITE] = e.attack_map[BLACK] = 0;
+    e.threatened_count[WHITE] = e.threatened_count[BLACK] = 0;
     e.cacheable = 0;
   } else {
     uint64_t key = EvalHashKey();
@@ -675,6 +678,8 @@ int LazyMaterialBalance(int32_t* balance) { return LazyBalance(balance); }
       e.threat_map[BLACK] = entry->threat_map[BLACK];
       e.attack_map[WHITE] = entry->attack_map[WHITE];
       e.attack_map[BLACK] = entry->attack_map[BLACK];
+      e.threatened_count[WHITE] = entry->threatened_count[WHITE];
+      e.threatened_count[BLACK] = entry->threatened_count[BLACK];
       score = entry->score[stm];
     }
     e.cacheable = 1;
@@ -690,6 +695,8 @@ int LazyMaterialBalance(int32_t* balance) { return LazyBalance(balance); }
           entry->threat_map[BLACK] = e.threat_map[BLACK];
           entry->attack_map[WHITE] = e.attack_map[WHITE];
           entry->attack_map[BLACK] = e.attack_map[BLACK];
+          entry->threatened_count[WHITE] = (uint8_t)Clamp(e.threatened_count[WHITE], 0, 255);
+          entry->threatened_count[BLACK] = (uint8_t)Clamp(e.threatened_count[BLACK], 0, 255);
           int64_t derived = (int64_t)e.derive_base - score;
           entry->score[other] = (int16_t)(e.derivable && fits(derived) ? derived : EVAL_SLOT_EMPTY);
           entry->key = key;

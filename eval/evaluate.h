@@ -55,7 +55,7 @@ struct EvalHashEntry {
   uint64_t attack_map[2];
   int16_t score[2];              // by side to move
   int16_t material_score;
-  int16_t unused;
+  uint8_t threatened_count[2];   // of the full evaluation, capped at 255
 };
 static_assert(sizeof(EvalHashEntry) == 48, "EvalHashEntry is 48 bytes");
 

@@ -123,12 +123,15 @@ TEST_F(EvaluateTest, LazyExitOutsideTheWindow) {
     LazyEvalLow = c.low;
     LazyEvalHigh = c.high;
     thread_eval_info.attack_map[WHITE] = thread_eval_info.attack_map[BLACK] = ~0ULL;
+    thread_eval_info.threatened_count[WHITE] = thread_eval_info.threatened_count[BLACK] = 7;
     int32_t answer = Evaluate();
     const EvalHashEntry& entry = EvalHashTable[EvalHashIndex(EvalHashKey())];
     if (c.lazy) {
       EXPECT_EQ(answer, c.answer) << c.fen;
       EXPECT_EQ(thread_eval_info.attack_map[WHITE], 0u) << c.fen;
       EXPECT_EQ(thread_eval_info.attack_map[BLACK], 0u) << c.fen;
+      EXPECT_EQ(thread_eval_info.threatened_count[WHITE], 0) << c.fen;
+      EXPECT_EQ(thread_eval_info.threatened_count[BLACK], 0) << c.fen;
       EXPECT_EQ(thread_eval_info.cacheable, 0) << c.fen;
       EXPECT_NE(entry.key, EvalHashKey()) << "a lazy answer was stored: " << c.fen;
     } else {
@@ -205,17 +208,21 @@ int32_t Damped(int32_t score) {
 }
 
 // Walks every legal move to `depth`: at every node, and with the other side
-// to move as well, the cached answer equals a fresh evaluation.
+// to move as well, the cached answer equals a fresh evaluation, and so do
+// the counts of threatened pieces that the quiescence search reads.
 void CompareWalk(int depth, long* nodes) {
   WalkLegalTree(depth, [nodes] {
     ThreadBoard& b = thread_board;
     for (int turn = 0; turn < 2; turn++) {
       int32_t cached = Evaluate();
+      const int threatened[2] = {thread_eval_info.threatened_count[WHITE], thread_eval_info.threatened_count[BLACK]};
       int savedRoot = RootSide;
       int32_t fresh = 0;
       EvaluatePosition(&fresh);
       RootSide = savedRoot;
       ASSERT_EQ(cached, Damped(fresh)) << "node " << *nodes << " side " << b.SideToMove;
+      ASSERT_EQ(threatened[WHITE], thread_eval_info.threatened_count[WHITE]) << "node " << *nodes;
+      ASSERT_EQ(threatened[BLACK], thread_eval_info.threatened_count[BLACK]) << "node " << *nodes;
       b.SideToMove ^= 1;
       ++*nodes;
     }
