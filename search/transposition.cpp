@@ -73,8 +73,11 @@ constexpr int SLOT_ORDER[4][3] = {{HASH_EXACT, HASH_LOWER, HASH_UPPER},
                                   {HASH_LOWER, HASH_EXACT, HASH_UPPER},
                                   {HASH_EXACT, HASH_LOWER, HASH_UPPER}};
 
-// The depth-free probe shared by the quiescence search and the root.
-int ProbeWithoutDepth(uint64_t key, int32_t* alpha, int32_t* beta, Move* move, int* found, int noCut) {
+// The depth-free probe shared by the quiescence search and the root. Always
+// inline: the quiescence search probes at every node, and as a call of its
+// own the probe paid the call and wrote and read its results through memory.
+[[gnu::always_inline]] inline int ProbeWithoutDepth(uint64_t key, int32_t* alpha, int32_t* beta, Move* move,
+                                                    int* found, int noCut) {
   HashFlags = 0;
   TranspositionEntry* e = FindEntry(key, thread_board.SideToMove);
   if (e == nullptr) {
