@@ -30,7 +30,6 @@ constexpr int32_t CheckDepthMargin[4] = {50, 150, 250, 700};       // by depth /
 constexpr Bitboard RANK_2 = 0x000000000000FF00ULL;
 constexpr Bitboard RANK_7 = 0x00FF000000000000ULL;
 
-
 // Appends the good captures, then per own pawn on the seventh rank with the
 // square ahead empty the queen promotion and, when that knight would attack
 // the enemy king, the knight promotion. BLACK mirrors WHITE (pawns on rank 2
