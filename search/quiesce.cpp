@@ -143,12 +143,7 @@ int Quiesce(int alpha, int beta, int depth, int nodeType) {
   // the static evaluation is a lower bound.
   int eval = -INFINITY_SCORE;
   if (!inCheck) {
-    if (KnownEvalPly == SearchPly) {
-      eval = KnownEval;
-      KnownEvalPly = -1;
-    } else {
-      eval = EvaluateAfterBalance(lazySide, balance);
-    }
+    if (!TakeKnownEval(&eval)) eval = EvaluateAfterBalance(lazySide, balance);
     ply.static_eval = eval;
     ply.attack_maps[WHITE] = thread_eval_info.attack_map[WHITE];
     ply.attack_maps[BLACK] = thread_eval_info.attack_map[BLACK];

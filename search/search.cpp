@@ -596,12 +596,7 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
   // 14. Static evaluation: the base of the prunings below; its attack maps serve
   // the exchange tests of the moves.
   int eval;
-  if (KnownEvalPly == SearchPly) {
-    eval = KnownEval;
-    KnownEvalPly = -1;
-  } else {
-    eval = Evaluate();
-  }
+  if (!TakeKnownEval(&eval)) eval = Evaluate();
   ply.static_eval = eval;
   ply.attack_maps[WHITE] = thread_eval_info.attack_map[WHITE];
   ply.attack_maps[BLACK] = thread_eval_info.attack_map[BLACK];

@@ -1,6 +1,7 @@
 // The main alpha-beta search below the root and its per-move helpers.
 #pragma once
 #include <cstdint>
+#include "board/searchstack.h"
 #include "board/types.h"
 
 // Nodes of the current search; 64-bit so that a day of analysis cannot wrap it.
@@ -18,6 +19,15 @@ extern int32_t PollCountdown;         // nodes left until the next stop test
 // drops it when the child returned without.
 extern int32_t KnownEvalPly;
 extern int32_t KnownEval;
+
+// The node's known evaluation into *eval, once: 1 when its parent left one
+// for this ply (and it is now taken), 0 when the node must evaluate.
+inline int TakeKnownEval(int* eval) {
+  if (KnownEvalPly != SearchPly) return 0;
+  *eval = KnownEval;
+  KnownEvalPly = -1;
+  return 1;
+}
 
 // Ply guards. SearchStack holds SEARCH_STACK_SIZE records and GameHistory
 // GAME_HISTORY_SIZE; a node writes its own record and its child's in_check,
