@@ -484,7 +484,7 @@ static void RunCommand(CommandId id, const char* line, int n) {
       if (Limits.UciPonder) PayOwedPonderHit();
       break;
     case CMD_WHITE:
-      thread_board.SideToMove = WHITE;
+      PutSideOnMove(WHITE);
       EngineSide = 1;
       break;
     case CMD_REMOVE:
@@ -492,7 +492,7 @@ static void RunCommand(CommandId id, const char* line, int n) {
       break;
     case CMD_ANALYZE: AnalyzeMode(); break;
     case CMD_BLACK:
-      thread_board.SideToMove = BLACK;
+      PutSideOnMove(BLACK);
       EngineSide = 0;
       break;
     case CMD_FORCE: ForceMode = 1; break;

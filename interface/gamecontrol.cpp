@@ -73,3 +73,24 @@ int TakeBackMove() {
   UnmakeMove();
   return 1;
 }
+
+// After a change of the side on move, the last move of the record was made
+// by the side that is on move again, so taking it back would undo it for the
+// wrong colour and corrupt the board, and the repetition walks would pair
+// positions of opposite sides. So the record starts over here, as after the
+// board editor; the fifty-move count stays.
+void PutSideOnMove(int side) {
+  ThreadBoard& b = thread_board;
+  if (b.SideToMove == side) return;
+  b.SideToMove = side;
+  if (const char* fault = KingPlacementFault()) {
+    b.SideToMove = side ^ 1;
+    printf("Illegal position: %s\n", fault);
+    fflush(stdout);
+    return;
+  }
+  GamePly = 0;
+  GameStartPly = 0;
+  ClearLearningQueue();
+  ForgetPrevScore();
+}

@@ -35,3 +35,7 @@ int MakeGameMove(Move move);
 // Takes back the last move when one was played since the game started;
 // gives 1 when a move was taken back.
 int TakeBackMove();
+// "white" and "black": puts `side` on move. When the other side was on move,
+// the game record starts anew at the position (see the definition); a change
+// that would leave the side not to move in check is refused with a message.
+void PutSideOnMove(int side);

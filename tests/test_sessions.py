@@ -207,6 +207,33 @@ class Sessions(ProgramCase):
         engine.send("quit")
         self.assertEnds(engine)
 
+    def test_side_change_starts_the_record_anew(self):
+        # After 1.e4 e5, "black" puts Black on move: "undo" then has no move
+        # of the record to take back (the last one was Black's own), the
+        # board stays and Black's moves are listed. A change that would leave
+        # the side not to move in check is refused.
+        engine = self.start()
+        for line in ("easy", "force", "e2e4", "e7e5"):
+            engine.send(line)
+        after_e4_e5 = engine.ask("brd")
+        engine.send("black")
+        engine.send("undo")
+        engine.send("undo")
+        self.assertEqual(engine.ask("brd"), after_e4_e5)
+        black_moves = [entry.split()[0] for entry in engine.ask("moves")[2].split("; ")[:-1]]
+        self.assertEqual(len(black_moves), 29, black_moves)  # the moves of 1.e4 e5 with colours swapped
+        engine.send("sd 2")
+        engine.send("go")
+        self.assertRegex(self.engine_move(engine)[0], r"^[a-h][5-8]")
+
+        engine.send("new")
+        for line in ("force", "e2e4", "f7f6", "d1h5"):
+            engine.send(line)
+        self.assertEqual(engine.ask("white"), ["Illegal position: the side not to move is in check"])
+        self.assertEqual([entry.split()[0] for entry in engine.ask("moves")[2].split("; ")[:-1]], ["Pg7g6"])
+        engine.send("quit")
+        self.assertEnds(engine)
+
     def test_edit_takes_the_characters_of_the_same_read(self):
         engine = self.start()
         engine.send_raw(b"edit\n#\nKe1\nRh1\nc\nKe8\n.\nmvd\n")
