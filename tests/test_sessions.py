@@ -88,6 +88,11 @@ def moves_of(lines):
     return [MOVE.match(line).group(1) for line in lines if MOVE.match(line)]
 
 
+def listed_moves(reply):
+    """The moves of a "moves" reply, each with its piece letter ("Pe2e4")."""
+    return [entry.split()[0] for entry in reply[2].split("; ")[:-1]]
+
+
 class Sessions(ProgramCase):
     def start(self):
         engine = self.launch()
@@ -220,7 +225,7 @@ class Sessions(ProgramCase):
         engine.send("undo")
         engine.send("undo")
         self.assertEqual(engine.ask("brd"), after_e4_e5)
-        black_moves = [entry.split()[0] for entry in engine.ask("moves")[2].split("; ")[:-1]]
+        black_moves = listed_moves(engine.ask("moves"))
         self.assertEqual(len(black_moves), 29, black_moves)  # the moves of 1.e4 e5 with colours swapped
         engine.send("sd 2")
         engine.send("go")
@@ -230,7 +235,7 @@ class Sessions(ProgramCase):
         for line in ("force", "e2e4", "f7f6", "d1h5"):
             engine.send(line)
         self.assertEqual(engine.ask("white"), ["Illegal position: the side not to move is in check"])
-        self.assertEqual([entry.split()[0] for entry in engine.ask("moves")[2].split("; ")[:-1]], ["Pg7g6"])
+        self.assertEqual(listed_moves(engine.ask("moves")), ["Pg7g6"])
         engine.send("quit")
         self.assertEnds(engine)
 
