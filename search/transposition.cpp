@@ -40,24 +40,29 @@ inline int ExactToTable(int score) {
 inline uint32_t EntrySide(const TranspositionEntry& e) { return (e.info >> HASH_SIDE_SHIFT) & 1; }
 inline int EntryKind(const TranspositionEntry& e) { return (int)((e.info >> HASH_KIND_SHIFT) & 3); }
 
+// 1 when the entry holds the position with this key and side to move.
+inline int HoldsPosition(const TranspositionEntry& e, uint64_t key, int side) {
+  return e.key == key && EntrySide(e) == (uint32_t)side;
+}
+
 // Scans the bucket of the position and side to move up to its entry or the
 // first empty entry, and gives the entry where the scan ended (nullptr when
 // there is no table or the bucket is full without the position); the entry
-// holds the position when its info is not 0. HashProbedEntry keeps it.
-inline TranspositionEntry* ScanBucket(uint64_t key, int side) {
-  TranspositionEntry* stop = nullptr;
-  if (HashEntries > 0 && HashTable != nullptr) {
-    TranspositionEntry* bucket = HashTable + HashIndex(key, side);
-    for (int i = 0; i < HASH_BUCKET_SIZE; i++) {
-      TranspositionEntry& e = bucket[i];
-      if (e.info == 0 || (e.key == key && EntrySide(e) == (uint32_t)side)) {
-        stop = &e;
-        break;
-      }
-    }
+// holds the position when its info is not 0.
+inline TranspositionEntry* BucketStop(uint64_t key, int side) {
+  if (HashEntries <= 0 || HashTable == nullptr) return nullptr;
+  TranspositionEntry* bucket = HashTable + HashIndex(key, side);
+  for (int i = 0; i < HASH_BUCKET_SIZE; i++) {
+    TranspositionEntry& e = bucket[i];
+    if (e.info == 0 || HoldsPosition(e, key, side)) return &e;
   }
-  HashProbedEntry = stop;
-  return stop;
+  return nullptr;
+}
+
+// BucketStop of a probe, kept in HashProbedEntry for the node's stores.
+inline TranspositionEntry* ScanBucket(uint64_t key, int side) {
+  HashProbedEntry = BucketStop(key, side);
+  return HashProbedEntry;
 }
 
 // The entry of the current position and side to move, or nullptr.
@@ -224,20 +229,12 @@ void WriteNewEntry(TranspositionEntry* e, uint64_t key, int depth, Move move, in
                                            int callerFlags) {
   if (HashEntries <= 0 || HashTable == nullptr) return;
   const int side = thread_board.SideToMove;
-  TranspositionEntry* bucket = HashTable + HashIndex(key, side);
-  TranspositionEntry* chosen = nullptr;
-  for (int i = 0; i < HASH_BUCKET_SIZE; i++) {
-    TranspositionEntry* e = bucket + i;
-    if (e->info == 0) {
-      chosen = e;
-      break;
-    }
-    if (e->key == key && EntrySide(*e) == (uint32_t)side) {
-      MergeSlot(e, depth, move, score, kind, threat, callerFlags);
-      return;
-    }
+  TranspositionEntry* chosen = BucketStop(key, side);
+  if (chosen != nullptr && chosen->info != 0) {
+    MergeSlot(chosen, depth, move, score, kind, threat, callerFlags);
+    return;
   }
-  if (chosen == nullptr) chosen = ChooseVictim(bucket);
+  if (chosen == nullptr) chosen = ChooseVictim(HashTable + HashIndex(key, side));
 
   if (chosen->info != 0 && chosen->age == SearchAge) {
     if (depth < MaxDepth(*chosen)) return;
@@ -347,7 +344,7 @@ void StoreHashAt(uint64_t key, int depth, Move move, int score, int kind, int th
   if (probed != nullptr && probed->info == 0) {
     HashUsed += 1;
     WriteNewEntry(probed, key, depth, move, score, kind, threat, callerFlags);
-  } else if (probed != nullptr && probed->key == key && EntrySide(*probed) == (uint32_t)thread_board.SideToMove) {
+  } else if (probed != nullptr && HoldsPosition(*probed, key, thread_board.SideToMove)) {
     MergeSlot(probed, depth, move, score, kind, threat, callerFlags);
   } else {
     StoreScanningBucket(key, depth, move, score, kind, threat, callerFlags);
