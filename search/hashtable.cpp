@@ -15,6 +15,15 @@
 #include "search/transposition.h"
 
 int32_t HashEntries = 0x80000;
+uint32_t HashIndexDivisor = 0;
+uint64_t HashIndexMagic = 0;
+
+// M = floor((2^64 - 1) / d) + 1: for every 32-bit n, the low 64 bits of
+// M * n, times d, have n % d as their upper 64 bits.
+void SetHashIndexDivisor(uint32_t entries) {
+  HashIndexMagic = UINT64_MAX / entries + 1;
+  HashIndexDivisor = entries;
+}
 
 // The largest size of the options "Hash" and "PawnHash", in megabytes.
 constexpr int HASH_MB_MAX = 1024;

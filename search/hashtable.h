@@ -6,6 +6,14 @@
 // option "Hash" set it, the allocation may lower it).
 extern int32_t HashEntries;
 
+// The entry count that HashIndexMagic was made for, and the magic itself:
+// the reciprocal that lets HashIndex take the remainder by a count that is
+// not a power of two without a division (search/transposition.h).
+extern uint32_t HashIndexDivisor;
+extern uint64_t HashIndexMagic;
+// Makes HashIndexMagic for the count (not 0).
+void SetHashIndexDivisor(uint32_t entries);
+
 // Allocates and clears the tables at start-up: the transposition table, the
 // evaluation's pawn hash and cache (eval/hashes.h) and the repetition table.
 void AllocateHashTables();

@@ -85,13 +85,23 @@ void StoreHash(int depth, Move move, int score, int kind, int threat, int caller
 
 // Bucket index of a key for a side: the low 32 key bits with the side term,
 // modulo the entry count; a power-of-two count is taken by a mask. 0 when
-// there is no table.
+// there is no table. Any other count (the option "Hash" in megabytes gives
+// one) is taken by two multiplications with the count's reciprocal instead of
+// a division, whose latency every probe and prefetch of a node waited on. The
+// reciprocal is made again whenever the count it was made for changed.
 inline uint32_t HashIndex(uint64_t key, int side) {
   const uint32_t low = (uint32_t)key ^ (uint32_t)(4 * side);
   const uint32_t entries = (uint32_t)HashEntries;
   if (HashEntries <= 0) return 0;
   if ((entries & (entries - 1)) == 0) return low & (entries - 1);
+#ifdef __SIZEOF_INT128__
+  if (entries != HashIndexDivisor) [[unlikely]]
+    SetHashIndexDivisor(entries);
+  const uint64_t fraction = HashIndexMagic * low;
+  return (uint32_t)(((unsigned __int128)fraction * entries) >> 64);
+#else
   return low % entries;
+#endif
 }
 
 // Starts loading the bucket of a position's key for the side to move into

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "board/fen.h"
 #include "board/ordering.h"
@@ -510,6 +511,32 @@ TEST_F(TranspositionTest, SizesAndAnEmptyTable) {
   HashEntries = 0;
   AllocateTranspositionTable();
   EXPECT_EQ(HashEntries, 0);
+}
+
+// The bucket index is the low key bits with the side term modulo the entry
+// count, also for the counts that the reciprocal takes without a division:
+// every size the option "Hash" can give, small and odd counts, the largest
+// count, and keys at the ends of the 32-bit range. The count changes between
+// the calls, as "Hash" changes it, and the index follows at once.
+TEST_F(TranspositionTest, IndexIsTheRemainderForEveryCount) {
+  std::vector<uint32_t> counts = {1, 2, 3, 5, 7, 10, 1023, 1024, 1025, 699050, 0x7fffffff};
+  for (int mb = 1; mb <= 1024; mb++) counts.push_back((uint32_t)HashEntriesForMb(mb, sizeof(TranspositionEntry)));
+  std::vector<uint64_t> keys = {0, 1, 2, 3, 4, 0xfffffffbULL, 0xfffffffcULL, 0xffffffffULL, 0x123456789abcdef0ULL};
+  uint64_t x = 0x9e3779b97f4a7c15ULL;
+  for (int i = 0; i < 64; i++) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    keys.push_back(x);
+  }
+  const int32_t saved = HashEntries;
+  for (uint32_t count : counts) {
+    HashEntries = (int32_t)count;
+    for (uint64_t key : keys)
+      for (int side = 0; side < 2; side++) {
+        const uint32_t low = (uint32_t)key ^ (uint32_t)(4 * side);
+        ASSERT_EQ(HashIndex(key, side), low % count) << "count " << count << " key " << key << " side " << side;
+      }
+  }
+  HashEntries = saved;
 }
 
 // The child's key worked out before a move (what the early prefetch fetches)
