@@ -41,7 +41,7 @@ POSITIONS = [
     "8/8/1p2k1p1/3p3p/1p1P1P1P/1P2PK2/8/8 w - - 3 54",
     "4rrk1/pp1n3p/3q2pQ/2p1pb2/2PP4/2P3N1/P2B2PP/4RRK1 b - - 7 19",
     "r1bbk1nr/pp3p1p/2n5/1N4p1/2Np1B2/8/PPP2PPP/2KR1B1R w kq - 0 13",
-    "8/8/8/4k3/8/8/2K5/3QR3 w - - 0 1",
+    "8/8/8/5k2/8/8/2K5/3QR3 w - - 0 1",
 ]
 DEPTH = 11
 INFO = re.compile(r"^info depth \d+ .*\bnodes (\d+)\b")
@@ -72,7 +72,10 @@ def run(program, depth, hash_mb, quiet, out):
             engine.send("ucinewgame")
             engine.send("setoption name Clear Hash")
             engine.send(f"position fen {fen}")
-            engine.sync(60)
+            refused = [line for line in engine.sync(60) if line.startswith("Illegal")]
+            if refused:
+                # The engine keeps the position before, which would be searched again.
+                raise SystemExit(f"{program} refuses {fen}: {refused[0]}")
             start = time.monotonic()
             engine.send(f"go depth {depth}")
             lines = engine.read_until("bestmove", 3600)
