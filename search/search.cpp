@@ -810,8 +810,9 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
   int countPruneFrom = INT32_MAX;
   if (nodeType != 0 && depth < 64)
     countPruneFrom = improving ? MoveCountLimitImproving[depth / 4] : MoveCountLimit[depth / 4];
-  const int pruneTable =
-      (b.PieceUnits[other] <= 9 || (b.PieceCount[QUEEN][other] == 0 && b.PieceUnits[other] <= 14)) ? 1 : 0;
+  // The prune rates of the ending when the opponent's material is down to the
+  // evaluation's ending thresholds.
+  const int pruneTable = KingInEnding(side) ? 1 : 0;
 
   // 23. Move loop: the picker's stages, best ordering score first, the losing
   // captures after all other stages; tried and illegal moves are skipped.
