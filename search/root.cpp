@@ -322,9 +322,7 @@ int RootIteration(int iteration, Driver driver) {
         int upper = score + width >= INFINITY_SCORE ? INFINITY_SCORE : score + width;
         int again = SearchRootEntry(0, score, upper, depth);
         if (thread_board.StopSearch) return 1;
-        // As for the first move: the re-search has the final word, also when
-        // it comes back at or below the score of the null-window search.
-        RootScores[0] = again;
+        if (again > score) RootScores[0] = again;
         SetLazyEvalBounds(iteration);
         if (again >= upper && upper < INFINITY_SCORE) {
           score = again;
