@@ -45,13 +45,11 @@ inline int HoldsPosition(const TranspositionEntry& e, uint64_t key, int side) {
   return e.key == key && EntrySide(e) == (uint32_t)side;
 }
 
-// Scans the bucket of the position and side to move up to its entry or the
+// Scans the bucket up to the entry of the position and side to move or the
 // first empty entry, and gives the entry where the scan ended (nullptr when
-// there is no table or the bucket is full without the position); the entry
-// holds the position when its info is not 0.
-inline TranspositionEntry* BucketStop(uint64_t key, int side) {
-  if (HashEntries <= 0 || HashTable == nullptr) return nullptr;
-  TranspositionEntry* bucket = HashTable + HashIndex(key, side);
+// the bucket is full without the position); the entry holds the position
+// when its info is not 0.
+inline TranspositionEntry* BucketStop(TranspositionEntry* bucket, uint64_t key, int side) {
   for (int i = 0; i < HASH_BUCKET_SIZE; i++) {
     TranspositionEntry& e = bucket[i];
     if (e.info == 0 || HoldsPosition(e, key, side)) return &e;
@@ -59,9 +57,11 @@ inline TranspositionEntry* BucketStop(uint64_t key, int side) {
   return nullptr;
 }
 
-// BucketStop of a probe, kept in HashProbedEntry for the node's stores.
+// BucketStop of a probe in the position's bucket (nullptr without a table),
+// kept in HashProbedEntry for the node's stores.
 inline TranspositionEntry* ScanBucket(uint64_t key, int side) {
-  HashProbedEntry = BucketStop(key, side);
+  HashProbedEntry =
+      HashEntries > 0 && HashTable != nullptr ? BucketStop(HashTable + HashIndex(key, side), key, side) : nullptr;
   return HashProbedEntry;
 }
 
@@ -229,12 +229,13 @@ void WriteNewEntry(TranspositionEntry* e, uint64_t key, int depth, Move move, in
                                            int callerFlags) {
   if (HashEntries <= 0 || HashTable == nullptr) return;
   const int side = thread_board.SideToMove;
-  TranspositionEntry* chosen = BucketStop(key, side);
+  TranspositionEntry* const bucket = HashTable + HashIndex(key, side);
+  TranspositionEntry* chosen = BucketStop(bucket, key, side);
   if (chosen != nullptr && chosen->info != 0) {
     MergeSlot(chosen, depth, move, score, kind, threat, callerFlags);
     return;
   }
-  if (chosen == nullptr) chosen = ChooseVictim(HashTable + HashIndex(key, side));
+  if (chosen == nullptr) chosen = ChooseVictim(bucket);
 
   if (chosen->info != 0 && chosen->age == SearchAge) {
     if (depth < MaxDepth(*chosen)) return;
