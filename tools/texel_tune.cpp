@@ -20,7 +20,10 @@
 //
 // Input: one game a line, "FEN|move move ...|result" with moves in
 // coordinates and the result 1-0, 0-1 or 1/2-1/2 (tools/pgn_games.py makes
-// it from PGN files written with coordinate moves).
+// it from PGN files written with coordinate moves). A line without moves,
+// "FEN||SCORE", is one position with White's expected score from 0 to 1
+// (tools/sf_label.py labels positions so); every 8th run of 32 such lines
+// is held out.
 //
 // Usage: crv_texel_tune [-j WORKERS] [-every PLIES] [-pull FACTOR] GAMES_FILE OUTPUT [ROUNDS [STEP [BLOCK ...]]]
 //        (defaults: 1 worker, every 3rd ply, 1 round, step 4, the long
@@ -58,6 +61,7 @@ namespace {
 constexpr int SKIP_OPENING_PLIES = 8;  // book-like first moves tell little
 constexpr int MAX_WORKERS = 16;
 constexpr int HOLD_OUT_EVERY = 8;      // every 8th game judges the fits
+constexpr int LABELLED_RUN = 32;       // labelled positions held out as runs of this many
 constexpr int FIT_ITERATIONS = 300;
 constexpr double FIT_RATE = 0.5;       // share of the Gauss-Newton step taken
 constexpr double MAX_CHANGE = 40.0;    // a line moves at most this far a round
@@ -128,6 +132,23 @@ int ReadGames(const char* path) {
     std::string fen = line.substr(0, first), moves = line.substr(first + 1, last - first - 1),
                 result = line.substr(last + 1);
     double r = result == "1-0" ? 1.0 : result == "0-1" ? 0.0 : result == "1/2-1/2" ? 0.5 : -1.0;
+    if (moves.empty()) {
+      // A labelled position: "FEN||SCORE", White's expected score.
+      char* end = nullptr;
+      r = strtod(result.c_str(), &end);
+      if (end == result.c_str() || *end != '\0' || !(r >= 0.0 && r <= 1.0)) continue;
+      if (!SetFenPosition(fen.c_str())) continue;
+      const ThreadBoard& b = thread_board;
+      if (SquareAttacked(b.SideToMove ^ 1, b.KingSquare[b.SideToMove])) continue;
+      Sample s{};
+      s.line.root = CaptureRoot();
+      s.result = r;
+      // Neighbouring positions come from one game: hold them out together.
+      s.held_out = (games / LABELLED_RUN) % HOLD_OUT_EVERY == 0;
+      Samples.push_back(s);
+      games++;
+      continue;
+    }
     if (r < 0 || !SetFenPosition(fen.c_str())) continue;
     games++;
     std::istringstream words(moves);

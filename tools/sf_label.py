@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Labels positions of played games with a strong engine's expected score,
+as tuning input for crv_texel_tune: a game's result says little about a
+position thirty moves before the end, where a short search of a much stronger
+engine says how the position stands.
+
+Reads game lines "FEN|move move ...|result" (tools/pgn_games.py), takes every
+Nth ply after the first eight of each game, searches each such position with
+the labelling engine (Debian's Stockfish, one thread, its win/draw/loss
+estimate switched on) to a fixed node count, and writes one position a line,
+"FEN||SCORE", with SCORE White's expected score (wins plus half the draws,
+from 0 to 1). Positions where the side to move is in check are kept too; the
+tuning tool skips them. Several engines run at once on disjoint shares of
+the games; the output keeps the order of the input.
+
+Usage: tools/sf_label.py [--engine PATH] [--nodes N] [--every N] [--jobs J]
+                         [--limit GAMES] GAMES_FILE OUTPUT
+"""
+
+import argparse
+import multiprocessing
+import re
+import subprocess
+import sys
+
+SKIP_OPENING_PLIES = 8
+WDL = re.compile(r"\bscore (cp|mate) (-?\d+)\b.*\bwdl (\d+) (\d+) (\d+)\b")
+
+
+class Labeller:
+    """One labelling engine, talked to through UCI."""
+
+    def __init__(self, path):
+        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     text=True, bufsize=1)
+        self.send("uci")
+        self.wait_for("uciok")
+        for option in ("Threads value 1", "Hash value 16", "UCI_ShowWDL value true"):
+            self.send(f"setoption name {option}")
+        self.send("isready")
+        self.wait_for("readyok")
+
+    def send(self, text):
+        self.proc.stdin.write(text + "\n")
+
+    def wait_for(self, word):
+        lines = []
+        while True:
+            line = self.proc.stdout.readline()
+            if not line:
+                raise RuntimeError("the labelling engine stopped")
+            lines.append(line)
+            if line.startswith(word):
+                return lines
+
+    def fen(self, start, moves):
+        """The FEN after the moves, through the engine's own board display."""
+        self.send(f"position fen {start}" + (" moves " + " ".join(moves) if moves else ""))
+        self.send("d")
+        for line in self.wait_for("Checkers"):
+            if line.startswith("Fen: "):
+                return line[5:].strip()
+        raise RuntimeError("no FEN in the board display")
+
+    def expected_score(self, nodes):
+        """White's expected score of the position set last, or None."""
+        self.send(f"go nodes {nodes}")
+        last = None
+        for line in self.wait_for("bestmove"):
+            match = WDL.search(line)
+            if match:
+                last = match
+        if last is None:
+            return None
+        wins, draws, losses = (int(last.group(i)) for i in (3, 4, 5))
+        return (wins + draws / 2) / max(1, wins + draws + losses)
+
+    def close(self):
+        self.send("quit")
+        self.proc.wait()
+
+
+def label_games(job):
+    engine_path, nodes, every, lines = job
+    engine = Labeller(engine_path)
+    out = []
+    for line in lines:
+        parts = line.rstrip("\n").split("|")
+        if len(parts) != 3:
+            continue
+        start, moves = parts[0], parts[1].split()
+        engine.send("ucinewgame")
+        for ply in range(SKIP_OPENING_PLIES, len(moves), every):
+            fen = engine.fen(start, moves[:ply])
+            score = engine.expected_score(nodes)
+            if score is None:
+                continue
+            if fen.split()[1] == "b":
+                score = 1 - score
+            out.append(f"{fen}||{score:.4f}\n")
+    engine.close()
+    return out
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--engine", default="/usr/games/stockfish")
+    parser.add_argument("--nodes", type=int, default=8000)
+    parser.add_argument("--every", type=int, default=3)
+    parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--limit", type=int, default=0, help="label only the first GAMES games")
+    parser.add_argument("games")
+    parser.add_argument("output")
+    args = parser.parse_args(argv)
+    with open(args.games) as f:
+        games = [line for line in f if line.count("|") == 2]
+    if args.limit:
+        games = games[:args.limit]
+    chunk = 20
+    jobs = [(args.engine, args.nodes, args.every, games[i:i + chunk]) for i in range(0, len(games), chunk)]
+    count = 0
+    with multiprocessing.Pool(args.jobs) as pool, open(args.output, "w") as out:
+        for i, lines in enumerate(pool.imap(label_games, jobs)):
+            out.writelines(lines)
+            count += len(lines)
+            print(f"\r{min(len(games), (i + 1) * chunk)}/{len(games)} games, {count} positions",
+                  end="", file=sys.stderr, flush=True)
+    print(file=sys.stderr)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
