@@ -162,9 +162,11 @@ inline void ReachEnemyKing(int from, Bitboard attacks, int kind) {
 // The king attack of C's pieces on the enemy king: for each piece its zone
 // squares, or else its first safe check. Runs after every piece of both
 // colours is scanned, when attack_map[T] holds all of T's attacks but its
-// king's steps, and AttackedTwice[C] is complete.
+// king's steps, and AttackedTwice[C] is complete. Kept a call of its own:
+// inlined into EvaluatePieces, its loops crowd the registers of the piece
+// scans.
 template <int C>
-void ResolveKingReach() {
+[[gnu::noinline]] void ResolveKingReach() {
   constexpr int T = C ^ 1;
   EvalInfo& e = thread_eval_info;
   const Bitboard enemyAttacks = e.attack_map[T];
@@ -301,16 +303,15 @@ void Rooks(int openFiles) {
   e.rook_attacks[C] = rookSet;
 }
 
-// The pawns' part of AttackedTwice, once their attacks have joined
-// attack_map after the rooks': squares two pawns attack, and squares a pawn
-// and a rook attack.
+// The squares two pawns of C attack, for AttackedTwice; the pawns' attacks
+// join attack_map before any piece's, so each piece counts its own overlap
+// with them.
 template <int C>
 void PawnsJoinAttackedTwice() {
-  const EvalInfo& e = thread_eval_info;
   Bitboard pawns = thread_board.Pieces[PAWN][C];
   Bitboard west = C == WHITE ? (pawns & ~FileMask[0]) << 7 : (pawns & ~FileMask[0]) >> 9;
   Bitboard east = C == WHITE ? (pawns & ~FileMask[7]) << 9 : (pawns & ~FileMask[7]) >> 7;
-  AttackedTwice[C] |= (west & east) | ((west | east) & e.rook_attacks[C]);
+  AttackedTwice[C] |= west & east;
 }
 
 // Pawn attacks on the enemy king's zone count for the side whose pawns they are.
@@ -790,12 +791,7 @@ void EvaluatePieces() {
   BackRank<WHITE>();
   BackRank<BLACK>();
 
-  // 3, 4. Rooks with the open files.
-  int openFiles = ~(b.PawnBlock.white_files | b.PawnBlock.black_files) & 0xFF;
-  Rooks<BLACK>(openFiles);
-  Rooks<WHITE>(openFiles);
-
-  // 5. Pawn attacks, pawns against the king zones, blocked pawns.
+  // 3. Pawn attacks, pawns against the king zones, blocked pawns.
   EvaluatePawnAttacks();
   PawnsJoinAttackedTwice<WHITE>();
   PawnsJoinAttackedTwice<BLACK>();
@@ -804,15 +800,15 @@ void EvaluatePieces() {
   e.blocked_pawns[WHITE] = b.Pieces[PAWN][WHITE] & ((b.Pieces[PAWN][WHITE] | b.Colour[BLACK]) >> 8);
   e.blocked_pawns[BLACK] = b.Pieces[PAWN][BLACK] & ((b.Pieces[PAWN][BLACK] | b.Colour[WHITE]) << 8);
 
-  // 5a. Weak pawns near the enemy king: White's count for Black and back.
+  // 3a. Weak pawns near the enemy king: White's count for Black and back.
   int64_t weak = WeakPawnsNearKing<WHITE>() - WeakPawnsNearKing<BLACK>();
   e.packed_score = PackedAdd(e.packed_score, PackPlain((int32_t)Clamp64(weak, -30000, 30000)));
 
-  // 5b. Blocked pawns count against their side (the knights' side gains in Knights).
+  // 3b. Blocked pawns count against their side (the knights' side gains in Knights).
   gain[WHITE] = PackedSub(gain[WHITE], PackedTimes(BlockedPawnTerm, PopCount(e.blocked_pawns[WHITE])));
   gain[BLACK] = PackedSub(gain[BLACK], PackedTimes(BlockedPawnTerm, PopCount(e.blocked_pawns[BLACK])));
 
-  // 6. Mobility classes of the sides with minor pieces.
+  // 4. Mobility classes of the sides with minor pieces.
   Bitboard excluded[2] = {0, 0};
   if (b.Pieces[KNIGHT][WHITE] | b.Pieces[BISHOP][WHITE]) {
     MobilityClasses<WHITE>();
@@ -827,12 +823,16 @@ void EvaluatePieces() {
     NoMobilityClasses<BLACK>();
   }
 
-  // 7, 8. Knights, queens, bishops.
+  // 5-8. The pieces, one colour after the other: rooks with the open files,
+  // knights, queens, bishops.
+  int openFiles = ~(b.PawnBlock.white_files | b.PawnBlock.black_files) & 0xFF;
+  Rooks<BLACK>(openFiles);
   Knights<BLACK>(excluded[BLACK]);
-  Knights<WHITE>(excluded[WHITE]);
   Queens<BLACK>();
-  Queens<WHITE>();
   Bishops<BLACK>(excluded[BLACK]);
+  Rooks<WHITE>(openFiles);
+  Knights<WHITE>(excluded[WHITE]);
+  Queens<WHITE>();
   Bishops<WHITE>(excluded[WHITE]);
   if (ReachCount[BLACK]) ResolveKingReach<BLACK>();
   if (ReachCount[WHITE]) ResolveKingReach<WHITE>();
