@@ -206,10 +206,12 @@ TEST_F(Material, PieceSquareDefaultsRewardSoundPlacement) {
       {"king d5 over a8 eg", eg(KING, D5), eg(KING, A8)},     {"rook d7 over d3 mg", mg(ROOK, D7), mg(ROOK, D3)},
   };
   for (const Better& c : cases) EXPECT_GT(c.good, c.bad) << c.what;
-  // King shelter base: none behind castled pawns, more in the centre, by
-  // WHITE's squares with the files mirrored.
-  EXPECT_EQ(KingSquareShelter[G1], 0);
-  EXPECT_EQ(KingSquareShelter[B1], 0);
+  // King shelter base: the least of the back rank behind castled pawns,
+  // more in the centre, by WHITE's squares with the files mirrored.
+  for (int s = A1; s <= H1; s++) {
+    EXPECT_LE(KingSquareShelter[G1], KingSquareShelter[s]) << s;
+    EXPECT_LE(KingSquareShelter[B1], KingSquareShelter[s]) << s;
+  }
   EXPECT_GT(KingSquareShelter[E1], KingSquareShelter[G1]);
   EXPECT_GT(KingSquareShelter[E4], KingSquareShelter[E2]);
   for (int s = 0; s < 64; s++) EXPECT_EQ(KingSquareShelter[s], KingSquareShelter[s ^ 7]) << s;
@@ -457,10 +459,10 @@ TEST_F(Material, EstimateMoveEval) {
     const char* fen;
     int from, to, promotion, gain;
   } cases[] = {
-      // Piece-square change only, phase 0: pawn e2 +1 to e4 +24.
-      {"quiet pawn push", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", E2, E4, 0, 23},
-      // Passed pawn on its fourth rank 10, few enemy units 25, endgame squares e2 2 to e4 11.
-      {"passer push in a pawn ending", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", E2, E4, 0, 44},
+      // Piece-square change only, phase 0: pawn e2 -5 to e4 +32.
+      {"quiet pawn push", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", E2, E4, 0, 37},
+      // Passed pawn on its fourth rank 10, few enemy units 25, endgame squares e2 7 to e4 8.
+      {"passer push in a pawn ending", "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1", E2, E4, 0, 36},
       // Promotion 900, few enemy units 25, queen 160, queen a8 -20 less pawn a7 51.
       {"promotion", "4k3/P7/8/8/8/8/8/4K3 w - - 0 1", A7, A8, QUEEN, 1014},
   };
@@ -484,10 +486,10 @@ TEST_F(Material, EstimateMoveEval) {
   EXPECT_LT(gain, 1100);
   // Material outside the table: the knight 300, the imbalance E 120, few
   // enemy units 25, and the piece-square change blended by the phase of the
-  // board before the capture (192): knight a2 -15/-20, rook a1-a2 +12/0.
+  // board before the capture (192): knight a2 -15/-20, rook a1-a2 +3/0.
   SetFen("4k3/8/8/8/8/8/n7/RNNNK3 w - - 0 1");
   ASSERT_EQ(thread_board.MaterialIndex, MATERIAL_OUTSIDE);
-  EXPECT_EQ(EstimateMoveEval(MoveOf(A1, A2)), 300 + 120 + 25 + ((-3 * 64 - 20 * 192) >> 8));
+  EXPECT_EQ(EstimateMoveEval(MoveOf(A1, A2)), 300 + 120 + 25 + ((-12 * 64 - 20 * 192) >> 8));
   EXPECT_EQ(thread_board.current_phase, 192);
   // Captures in both colours of every suite position estimate alike.
   for (const PerftCase& c : LoadPerftSuite()) {
