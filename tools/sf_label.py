@@ -19,86 +19,72 @@ Usage: tools/sf_label.py [--engine PATH] [--nodes N] [--every N] [--jobs J]
 
 import argparse
 import multiprocessing
+import os
 import re
-import subprocess
 import sys
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "harness"))
+from engine import Engine  # noqa: E402
+
 SKIP_OPENING_PLIES = 8
+SEARCH_TIMEOUT = 120.0
 WDL = re.compile(r"\bscore (cp|mate) (-?\d+)\b.*\bwdl (\d+) (\d+) (\d+)\b")
 
 
-class Labeller:
-    """One labelling engine, talked to through UCI."""
+def start_labeller(path):
+    """The labelling engine, one thread, its win/draw/loss estimate on."""
+    engine = Engine(path)
+    engine.send("uci")
+    engine.read_until("uciok")
+    for option in ("Threads value 1", "Hash value 16", "UCI_ShowWDL value true"):
+        engine.send(f"setoption name {option}")
+    engine.sync()
+    return engine
 
-    def __init__(self, path):
-        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     text=True, bufsize=1)
-        self.send("uci")
-        self.wait_for("uciok")
-        for option in ("Threads value 1", "Hash value 16", "UCI_ShowWDL value true"):
-            self.send(f"setoption name {option}")
-        self.send("isready")
-        self.wait_for("readyok")
 
-    def send(self, text):
-        self.proc.stdin.write(text + "\n")
+def position_fen(engine, start, moves):
+    """The FEN after the moves, through the engine's own board display."""
+    engine.send(f"position fen {start}" + (" moves " + " ".join(moves) if moves else ""))
+    engine.send("d")
+    for line in engine.read_until("Checkers"):
+        if line.startswith("Fen: "):
+            return line[5:].strip()
+    engine.fail("no FEN in the board display")
 
-    def wait_for(self, word):
-        lines = []
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError("the labelling engine stopped")
-            lines.append(line)
-            if line.startswith(word):
-                return lines
 
-    def fen(self, start, moves):
-        """The FEN after the moves, through the engine's own board display."""
-        self.send(f"position fen {start}" + (" moves " + " ".join(moves) if moves else ""))
-        self.send("d")
-        for line in self.wait_for("Checkers"):
-            if line.startswith("Fen: "):
-                return line[5:].strip()
-        raise RuntimeError("no FEN in the board display")
-
-    def expected_score(self, nodes):
-        """White's expected score of the position set last, or None."""
-        self.send(f"go nodes {nodes}")
-        last = None
-        for line in self.wait_for("bestmove"):
-            match = WDL.search(line)
-            if match:
-                last = match
-        if last is None:
-            return None
-        wins, draws, losses = (int(last.group(i)) for i in (3, 4, 5))
-        return (wins + draws / 2) / max(1, wins + draws + losses)
-
-    def close(self):
-        self.send("quit")
-        self.proc.wait()
+def expected_score(engine, nodes):
+    """The side to move's expected score in the position set last, or None."""
+    engine.send(f"go nodes {nodes}")
+    last = None
+    for line in engine.read_until("bestmove", SEARCH_TIMEOUT):
+        match = WDL.search(line)
+        if match:
+            last = match
+    if last is None:
+        return None
+    wins, draws, losses = (int(last.group(i)) for i in (3, 4, 5))
+    return (wins + draws / 2) / max(1, wins + draws + losses)
 
 
 def label_games(job):
     engine_path, nodes, every, lines = job
-    engine = Labeller(engine_path)
     out = []
-    for line in lines:
-        parts = line.rstrip("\n").split("|")
-        if len(parts) != 3:
-            continue
-        start, moves = parts[0], parts[1].split()
-        engine.send("ucinewgame")
-        for ply in range(SKIP_OPENING_PLIES, len(moves), every):
-            fen = engine.fen(start, moves[:ply])
-            score = engine.expected_score(nodes)
-            if score is None:
+    with start_labeller(engine_path) as engine:
+        for line in lines:
+            parts = line.rstrip("\n").split("|")
+            if len(parts) != 3:
                 continue
-            if fen.split()[1] == "b":
-                score = 1 - score
-            out.append(f"{fen}||{score:.4f}\n")
-    engine.close()
+            start, moves = parts[0], parts[1].split()
+            engine.send("ucinewgame")
+            for ply in range(SKIP_OPENING_PLIES, len(moves), every):
+                fen = position_fen(engine, start, moves[:ply])
+                score = expected_score(engine, nodes)
+                if score is None:
+                    continue
+                if fen.split()[1] == "b":
+                    score = 1 - score
+                out.append(f"{fen}||{score:.4f}\n")
     return out
 
 

@@ -120,8 +120,22 @@ std::pair<int64_t, int> BlockLines(int block) {
   return {-1, 0};
 }
 
-// Every position of the games after the opening plies where the side to
-// move is not in check, as a root.
+// The position on the board as a sample, unless its side to move is in
+// check; 1 when it is taken.
+int AddSample(double result, int heldOut) {
+  const ThreadBoard& b = thread_board;
+  if (SquareAttacked(b.SideToMove ^ 1, b.KingSquare[b.SideToMove])) return 0;
+  Sample s{};
+  s.line.root = CaptureRoot();
+  s.result = result;
+  s.held_out = heldOut;
+  Samples.push_back(s);
+  return 1;
+}
+
+// Every position of the games after the opening plies, and every labelled
+// position, where the side to move is not in check, as a root. Gives the
+// number of games and labelled positions read.
 int ReadGames(const char* path) {
   std::ifstream in(path);
   if (!in) return 0;
@@ -131,38 +145,23 @@ int ReadGames(const char* path) {
     if (first == std::string::npos || first == last) continue;
     std::string fen = line.substr(0, first), moves = line.substr(first + 1, last - first - 1),
                 result = line.substr(last + 1);
-    double r = result == "1-0" ? 1.0 : result == "0-1" ? 0.0 : result == "1/2-1/2" ? 0.5 : -1.0;
     if (moves.empty()) {
       // A labelled position: "FEN||SCORE", White's expected score.
+      // Neighbouring positions come from one game: hold them out together.
       char* end = nullptr;
-      r = strtod(result.c_str(), &end);
+      const double r = strtod(result.c_str(), &end);
       if (end == result.c_str() || *end != '\0' || !(r >= 0.0 && r <= 1.0)) continue;
       if (!SetFenPosition(fen.c_str())) continue;
-      const ThreadBoard& b = thread_board;
-      if (SquareAttacked(b.SideToMove ^ 1, b.KingSquare[b.SideToMove])) continue;
-      Sample s{};
-      s.line.root = CaptureRoot();
-      s.result = r;
-      // Neighbouring positions come from one game: hold them out together.
-      s.held_out = (games / LABELLED_RUN) % HOLD_OUT_EVERY == 0;
-      Samples.push_back(s);
-      games++;
+      games += AddSample(r, (games / LABELLED_RUN) % HOLD_OUT_EVERY == 0);
       continue;
     }
+    const double r = result == "1-0" ? 1.0 : result == "0-1" ? 0.0 : result == "1/2-1/2" ? 0.5 : -1.0;
     if (r < 0 || !SetFenPosition(fen.c_str())) continue;
     games++;
     std::istringstream words(moves);
     int ply = 0;
     for (std::string text; words >> text; ply++) {
-      const ThreadBoard& b = thread_board;
-      const int inCheck = SquareAttacked(b.SideToMove ^ 1, b.KingSquare[b.SideToMove]);
-      if (ply >= SKIP_OPENING_PLIES && ply % SampleEvery == 0 && !inCheck) {
-        Sample s{};
-        s.line.root = CaptureRoot();
-        s.result = r;
-        s.held_out = games % HOLD_OUT_EVERY == 0;
-        Samples.push_back(s);
-      }
+      if (ply >= SKIP_OPENING_PLIES && ply % SampleEvery == 0) AddSample(r, games % HOLD_OUT_EVERY == 0);
       const Move move = ParseMove(text.c_str());
       if (move == 0 || GamePly >= 500) break;
       MakeMove(move, 1);
