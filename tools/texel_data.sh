@@ -10,10 +10,17 @@
 # self-play under a third, the data the pawn-structure tables (f144c2a), the
 # material terms and the passed-pawn terms were tuned on (6379 games kept when
 # it was made; the two Stockfish runs were stopped after about 845 rounds
-# each, and the engine's games come from the build of that time).
+# each, and the engine's games come from the build of that time). The set
+# "toga" brings the positions the engine itself meets and misjudges: its games
+# against Toga II (which plays on the clock, at 1+0.01), first at 8000 nodes
+# a move and then on the same clock, its self-play at 5000 nodes, and one
+# Stockfish run (7690 games when it was made, from the build of 2f41d6f,
+# about 25 minutes with 4 games at once; labelled with tools/sf_label.py,
+# the data of the tuning of ffc9200).
 #
 # Usage: tools/texel_data.sh OUT_DIR [CONCURRENCY [SET]]
-#        (default 4 games at once, the set "crv"; SET crv, stockfish or mixed)
+#        (default 4 games at once, the set "crv"; SET crv, stockfish, mixed
+#        or toga)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:?usage: tools/texel_data.sh OUT_DIR [CONCURRENCY [SET]]}
@@ -21,8 +28,10 @@ concurrency=${2:-4}
 set=${3:-crv}
 glaurung=/usr/games/glaurung
 stockfish=/usr/games/stockfish
-# seed rounds opponent first ("-": build/crv, or self-play as opponent); two
-# games a round.
+toga=/usr/games/toga2
+# seed rounds opponent first ("-": build/crv, or self-play as opponent), then
+# optionally the engine's limit and the opponent's (nodes or a time control;
+# 5000 nodes both when not given); two games a round.
 case "$set" in
   crv)
     runs=(
@@ -43,17 +52,26 @@ case "$set" in
       "303 842 - $stockfish"
       "241 1500 - -"
     ) ;;
+  toga)
+    runs=(
+      "3501 1200 $toga - 8000 1+0.01"
+      "3502 800 $toga - 1+0.01 1+0.01"
+      "3503 1000 - -"
+      "302 845 - $stockfish"
+    ) ;;
   *)
-    echo "unknown set $set (crv, stockfish or mixed)" >&2
+    echo "unknown set $set (crv, stockfish, mixed or toga)" >&2
     exit 1 ;;
 esac
 mkdir -p "$out"
 files=()
 for run in "${runs[@]}"; do
-  read -r seed rounds opponent first <<< "$run"
-  [ "$first" = "-" ] && first=
-  "$root/tools/texel_games.sh" "$out/run_$seed" "$rounds" 5000 "$concurrency" \
-    "$seed" "$opponent" $first
+  read -r seed rounds opponent first limit opponent_limit <<< "$run"
+  # Toga II plays from its own book unless told not to.
+  options=
+  [ "$opponent" = "$toga" ] && options=option.OwnBook=false
+  OPPONENT_OPTIONS=$options "$root/tools/texel_games.sh" "$out/run_$seed" "$rounds" \
+    "${limit:-5000}" "$concurrency" "$seed" "$opponent" "$first" "${opponent_limit:-${limit:-5000}}"
   echo "seed $seed: $(wc -l < "$out/run_$seed/games.txt") games" >&2
   files+=("$out/run_$seed/games.txt")
 done
