@@ -626,7 +626,7 @@ int32_t KpkWinScore[8] = {0, 800, 820, 840, 860, 880, 900, 0};
 int32_t EndgameParamsA[9] = {100, 400, 400, 0, 50, 100, 150, 200, 250};
 
 // Block 74: QueenShelterEg (by shelter penalty 0..15; a queen still hunts a bare king late).
-int32_t QueenShelterEg[16] = {0, 2, 3, 8, 6, 13, 13, 17, 16, 21, 21, 24, 23, 31, 27, 29};
+int32_t QueenShelterEg[16] = {0, 2, 3, 6, 6, 11, 7, 15, 16, 19, 23, 27, 23, 31, 27, 36};
 
 // Block 75: QueenShelterPatternScale (over 64).
 int32_t QueenShelterPatternScale[6] = {64, 64, 64, 64, 64, 64};
