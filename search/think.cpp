@@ -144,8 +144,11 @@ void PlanTime() {
     if (moves < 1) moves = 1;
     // Every move costs some time beyond its search (input, output, the
     // interface): a reserve for each planned move keeps the clock from
-    // running down to nothing in a long game without increment.
-    const int64_t usable = clockUsable - MOVE_OVERHEAD * moves;
+    // running down to nothing in a long game without increment. An
+    // increment of at least the reserve pays that cost each move, so only
+    // the part it leaves unpaid is kept back.
+    const int64_t reserve = Max64(MOVE_OVERHEAD - increment, 0);
+    const int64_t usable = clockUsable - reserve * moves;
     target = (usable - increment + moves * increment) / moves;
     if (Limits.MovesToGo <= 0 && thread_board.MaterialIndex != MATERIAL_OUTSIDE) {
       int64_t scale = MaterialTable[thread_board.MaterialIndex].scale;

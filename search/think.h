@@ -8,6 +8,7 @@
 // Centiseconds kept back on the clock for each move still to be planned:
 // what a move costs beyond its search (reading the line, writing the reply,
 // the interface's own delay, a busy machine) so the clock never runs out.
+// An increment pays it in part or in full, and only the rest is kept back.
 constexpr int64_t MOVE_OVERHEAD = 3;
 
 // Time plan without a clock: a fixed-depth or analysis search is never

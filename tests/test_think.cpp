@@ -83,7 +83,10 @@ TEST(TimePlanTest, TargetAndLimit) {
       // 40 moves per control at move 10: 30 moves to plan for, each with a
       // reserve of MOVE_OVERHEAD centiseconds.
       {"xboard 40 moves at move 10", 18, 0, 6000, 0, 40, 0, (5699 - MOVE_OVERHEAD * 30) / 30, 7 * ((5699 - MOVE_OVERHEAD * 30) / 30)},
-      {"xboard with increment", 18, 0, 6000, 0, 40, 100, (5699 - MOVE_OVERHEAD * 30 - 100 + 30 * 100) / 30, (5699 - MOVE_OVERHEAD * 30) / 3},
+      // An increment that pays the reserve keeps nothing back; a smaller one
+      // keeps back what it leaves unpaid.
+      {"xboard with increment", 18, 0, 6000, 0, 40, 100, (5699 - 100 + 30 * 100) / 30, 5699 / 3},
+      {"sudden death, small increment", 0, 0, 6000, 0, 0, 1, (5699 - (MOVE_OVERHEAD - 1) * 44 - 1 + 44) / 44, 7 * ((5699 - (MOVE_OVERHEAD - 1) * 44 - 1 + 44) / 44)},
       // Past the first control (move 71 of 40-move controls): 10 moves left.
       {"xboard second control", 140, 0, 3000, 0, 40, 0, (2849 - MOVE_OVERHEAD * 10) / 10, (2849 - MOVE_OVERHEAD * 10) / 3},
       {"uci moves to go", 0, 1, 3000, 0, 5, 0, (2849 - MOVE_OVERHEAD * 5) / 5, (2849 - MOVE_OVERHEAD * 5) / 3},
