@@ -16,7 +16,8 @@
 # a move and then on the same clock, its self-play at 5000 nodes, and one
 # Stockfish run (7690 games when it was made, from the build of 2f41d6f,
 # about 25 minutes with 4 games at once; labelled with tools/sf_label.py,
-# the data of the tuning of ffc9200).
+# the data the long blocks (ffc9200) and the short evaluation blocks (94b623b)
+# were tuned on).
 #
 # Usage: tools/texel_data.sh OUT_DIR [CONCURRENCY [SET]]
 #        (default 4 games at once, the set "crv"; SET crv, stockfish, mixed
