@@ -800,15 +800,15 @@ void EvaluatePieces() {
   e.blocked_pawns[WHITE] = b.Pieces[PAWN][WHITE] & ((b.Pieces[PAWN][WHITE] | b.Colour[BLACK]) >> 8);
   e.blocked_pawns[BLACK] = b.Pieces[PAWN][BLACK] & ((b.Pieces[PAWN][BLACK] | b.Colour[WHITE]) << 8);
 
-  // 3a. Weak pawns near the enemy king: White's count for Black and back.
+  // 4. Weak pawns near the enemy king: White's count for Black and back.
   int64_t weak = WeakPawnsNearKing<WHITE>() - WeakPawnsNearKing<BLACK>();
   e.packed_score = PackedAdd(e.packed_score, PackPlain((int32_t)Clamp64(weak, -30000, 30000)));
 
-  // 3b. Blocked pawns count against their side (the knights' side gains in Knights).
+  // 5. Blocked pawns count against their side (the knights' side gains in Knights).
   gain[WHITE] = PackedSub(gain[WHITE], PackedTimes(BlockedPawnTerm, PopCount(e.blocked_pawns[WHITE])));
   gain[BLACK] = PackedSub(gain[BLACK], PackedTimes(BlockedPawnTerm, PopCount(e.blocked_pawns[BLACK])));
 
-  // 4. Mobility classes of the sides with minor pieces.
+  // 6. Mobility classes of the sides with minor pieces.
   Bitboard excluded[2] = {0, 0};
   if (b.Pieces[KNIGHT][WHITE] | b.Pieces[BISHOP][WHITE]) {
     MobilityClasses<WHITE>();
@@ -823,7 +823,7 @@ void EvaluatePieces() {
     NoMobilityClasses<BLACK>();
   }
 
-  // 5-8. The pieces, one colour after the other: rooks with the open files,
+  // 7. The pieces, one colour after the other: rooks with the open files,
   // knights, queens, bishops.
   int openFiles = ~(b.PawnBlock.white_files | b.PawnBlock.black_files) & 0xFF;
   Rooks<BLACK>(openFiles);
@@ -839,7 +839,7 @@ void EvaluatePieces() {
   e.minor_attacks[WHITE] = e.knight_attacks[WHITE] | e.bishop_attacks[WHITE];
   e.minor_attacks[BLACK] = e.knight_attacks[BLACK] | e.bishop_attacks[BLACK];
 
-  // 11. Threats, and kings whose zones touch.
+  // 8. Threats, and kings whose zones touch.
   e.threatened_count[WHITE] = ThreatenedCount<WHITE>();
   e.threatened_count[BLACK] = ThreatenedCount<BLACK>();
   int t = e.threatened_count[BLACK] - e.threatened_count[WHITE];
@@ -853,7 +853,7 @@ void EvaluatePieces() {
   }
   e.packed_score = PackedAdd(e.packed_score, PackedSub(gain[BLACK], gain[WHITE]));
 
-  // 12. Development.
+  // 9. Development.
   int64_t mgWhite, egWhite, mgBlack, egBlack;
   Development<WHITE>(&mgWhite, &egWhite);
   Development<BLACK>(&mgBlack, &egBlack);
@@ -861,11 +861,11 @@ void EvaluatePieces() {
   int32_t devEg = (int32_t)Clamp64((egBlack - egWhite) / 32, -30000, 30000);
   e.packed_score = PackedSub(e.packed_score, PackPair(devMg, devEg));
 
-  // 13. The queens against the enemy king's shelter.
+  // 10. The queens against the enemy king's shelter.
   QueenShelter<WHITE>();
   QueenShelter<BLACK>();
 
-  // 14, 15. King zones and the king attack formula.
+  // 11. King zones and the king attack formula.
   KingAttack<WHITE>();
   KingAttack<BLACK>();
 }
