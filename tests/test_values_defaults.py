@@ -2,7 +2,8 @@
 (tools/values_defaults.py): the shipped file and the compiled defaults agree,
 the writer's layouts are the program's own, a tuned set reaches every line it
 covers and nothing outside them, and the piece-square base tables follow the
-half tables square for square.
+half tables square for square. The tool writes only inside the marked
+generated regions of the sources, and refuses sources whose marks are wrong.
 
 Run: python3 test_values_defaults.py --program crv_write_values=PATH
 """
@@ -150,6 +151,77 @@ class Writer(unittest.TestCase):
             self.assertNotEqual(result.returncode, 0)
             self.assertIn("rook endgame", result.stderr)
             self.assertEqual(read_sources(folder), read_sources(EVAL))
+
+
+def tuned_file(folder):
+    """A parameter file that moves every knob's lines, written into folder."""
+    tuned = spsa.apply_knobs(spsa.read_base(SHIPPED), {name: 1.3 for name in spsa.KNOBS})
+    path = os.path.join(folder, "tuned.txt")
+    write_lines(tuned, path)
+    return path
+
+
+def without_marks_around(text, name):
+    """The text with the marks of the region holding the table name removed."""
+    lines = text.split("\n")
+    at = next(i for i, line in enumerate(lines) if f" {name}[" in line and " = " in line)
+    begin = max(i for i in range(at) if lines[i] == values_defaults.MARK_BEGIN)
+    end = min(i for i in range(at, len(lines)) if lines[i] == values_defaults.MARK_END)
+    return "\n".join(lines[:begin] + lines[begin + 1:end] + lines[end + 1:])
+
+
+def with_region_end_after(text, name):
+    """The text with the end mark of the first region moved past the
+    definition of the hand-written table name."""
+    lines = text.split("\n")
+    first_end = lines.index(values_defaults.MARK_END)
+    del lines[first_end]
+    at = next(i for i, line in enumerate(lines) if f" {name}" in line and " = " in line)
+    lines.insert(at + 1, values_defaults.MARK_END)
+    return "\n".join(lines)
+
+
+def without_line(text, mark, last=False):
+    lines = text.split("\n")
+    at = len(lines) - 1 - lines[::-1].index(mark) if last else lines.index(mark)
+    return "\n".join(lines[:at] + lines[at + 1:])
+
+
+class Regions(unittest.TestCase):
+    # (what is wrong, source, change of its text, words of the refusal)
+    CASES = [
+        ("written table outside the marks", "defaults_material.cpp",
+         lambda text: without_marks_around(text, "DerivedParamsA"), "DerivedParamsA is written by this tool"),
+        ("hand-written table inside a region", "defaults_material.cpp",
+         lambda text: with_region_end_after(text, "EvalParamsC"), "EvalParamsC stands in a generated region"),
+        ("hand-written number inside a region", "defaults.cpp",
+         lambda text: text.replace("int32_t QueenShelterEg[16]", "int32_t Extra = 3;\nint32_t QueenShelterEg[16]"),
+         "Extra stands in a generated region"),
+        ("region without its end", "defaults.cpp",
+         lambda text: without_line(text, values_defaults.MARK_END, last=True), "without its end"),
+        ("end without a beginning", "defaults.cpp",
+         lambda text: without_line(text, values_defaults.MARK_BEGIN), "was not opened"),
+        ("region inside a region", "defaults.cpp",
+         lambda text: without_line(text, values_defaults.MARK_END), "opened inside another"),
+        ("region marking nothing the tool writes", "defaults.cpp",
+         lambda text: values_defaults.MARK_BEGIN + "\n// a comment\n" + values_defaults.MARK_END + "\n" + text,
+         "holds nothing this tool writes"),
+    ]
+
+    def test_sources_with_wrong_marks_are_refused_before_anything_is_written(self):
+        for what, source, change, refusal in self.CASES:
+            with self.subTest(what), tempfile.TemporaryDirectory() as folder:
+                copy_sources(folder)
+                path = os.path.join(folder, source)
+                with open(path) as f:
+                    changed = change(f.read())
+                with open(path, "w") as f:
+                    f.write(changed)
+                before = read_sources(folder)
+                result = run_writer(tuned_file(folder), folder)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(refusal, result.stderr)
+                self.assertEqual(read_sources(folder), before)
 
 
 if __name__ == "__main__":
