@@ -2,17 +2,22 @@
 """Search benchmark and node signature: fixed-depth searches over a fixed list
 of positions through UCI, printing the total node count and nodes per second.
 
-The total is a signature of the search: a change that should not alter the
-search leaves it unchanged, and crv, crv_serial and crv_x86 must print the
-same total. Every program runs in an empty directory (no settings file, no
-book, no learning file, no tablebases), with OwnBook off and pondering off
-(UCI mode), a fixed Hash size and cleared tables before each position.
+The total is a signature of the search as it is played: a change that should
+not alter the search leaves it unchanged, and crv, crv_serial and crv_x86 must
+print the same total. Every program runs in a directory that holds only the
+shipped parameter set values.txt (no settings file, no book, no learning
+file, no tablebases), with OwnBook off and pondering off (UCI mode), a fixed
+Hash size and cleared tables before each position. So the total follows the
+parameters the engine plays with, and changes exactly when play changes;
+--values FILE takes another parameter file, --values none the compiled-in
+defaults alone.
 
 The total of the current search is recorded in the README, on a line
 "bench: TOTAL nodes at depth D"; --expect README.md checks every program's
 total against it (exit code 1 when one differs).
 
-Usage: tools/bench.py [--depth D] [--hash MB] [--quiet] [--expect FILE] PROGRAM [PROGRAM ...]
+Usage: tools/bench.py [--depth D] [--hash MB] [--values FILE|none] [--quiet] [--expect FILE]
+                      PROGRAM [PROGRAM ...]
        (PROGRAM is a path or NAME=PATH; with several, the totals must agree
        and the exit code is 1 when they do not)
 """
@@ -20,7 +25,9 @@ Usage: tools/bench.py [--depth D] [--hash MB] [--quiet] [--expect FILE] PROGRAM 
 import argparse
 import os
 import re
+import shutil
 import sys
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -44,6 +51,7 @@ POSITIONS = [
     "8/8/8/5k2/8/8/2K5/3QR3 w - - 0 1",
 ]
 DEPTH = 11
+SHIPPED_VALUES = os.path.normpath(os.path.join(HERE, "..", "values.txt"))
 INFO = re.compile(r"^info depth \d+ .*\bnodes (\d+)\b")
 RECORDED = re.compile(r"^\s*bench: (\d+) nodes at depth (\d+)\s*$")
 
@@ -58,36 +66,50 @@ def recorded_total(path, depth):
     return None
 
 
-def run(program, depth, hash_mb, quiet, out):
-    """Searches every position; gives the total node count and the seconds."""
+def run(program, depth, hash_mb, quiet, out, values=SHIPPED_VALUES):
+    """Searches every position with the parameter file values beside the
+    program (None: the compiled-in defaults); gives the total node count and
+    the seconds."""
+    with tempfile.TemporaryDirectory(prefix="crv-bench-") as folder:
+        if values is not None:
+            shutil.copy(values, os.path.join(folder, "values.txt"))
+        with Engine(program, cwd=folder) as engine:
+            return search_positions(engine, values is not None, depth, hash_mb, quiet, out)
+
+
+def search_positions(engine, with_values, depth, hash_mb, quiet, out):
+    """The searches of run in a started program."""
     total_nodes, total_seconds = 0, 0.0
-    with Engine(program) as engine:
-        engine.send("uci")
-        engine.read_until("uciok", 60)
-        engine.send("setoption name OwnBook value false")
-        engine.send(f"setoption name Hash value {hash_mb}")
-        engine.send("setoption name SyzygyPath value <empty>")  # no tablebases: the signature is the search's
-        engine.sync(60)
-        for fen in POSITIONS:
-            engine.send("ucinewgame")
-            engine.send("setoption name Clear Hash")
-            engine.send(f"position fen {fen}")
-            refused = [line for line in engine.sync(60) if line.startswith("Illegal")]
-            if refused:
-                # The engine keeps the position before, which would be searched again.
-                raise SystemExit(f"{program} refuses {fen}: {refused[0]}")
-            start = time.monotonic()
-            engine.send(f"go depth {depth}")
-            lines = engine.read_until("bestmove", 3600)
-            seconds = time.monotonic() - start
-            nodes = [int(m.group(1)) for m in map(INFO.match, lines) if m]
-            count = nodes[-1] if nodes else 0
-            total_nodes += count
-            total_seconds += seconds
-            if not quiet:
-                print(f"  {count:>10} nodes {seconds:7.2f} s  {fen}", file=out)
-        engine.send("quit")
-        engine.wait(10)
+    engine.send("uci")
+    started = engine.read_until("uciok", 60)
+    refused = [line for line in started if line.startswith("Error loading")]
+    if with_values and refused:
+        # The signature of the compiled-in defaults would pass for the set's.
+        raise SystemExit(f"{engine.program}: {refused[0]}")
+    engine.send("setoption name OwnBook value false")
+    engine.send(f"setoption name Hash value {hash_mb}")
+    engine.send("setoption name SyzygyPath value <empty>")  # no tablebases: the signature is the search's
+    engine.sync(60)
+    for fen in POSITIONS:
+        engine.send("ucinewgame")
+        engine.send("setoption name Clear Hash")
+        engine.send(f"position fen {fen}")
+        refused = [line for line in engine.sync(60) if line.startswith("Illegal")]
+        if refused:
+            # The engine keeps the position before, which would be searched again.
+            raise SystemExit(f"{engine.program} refuses {fen}: {refused[0]}")
+        start = time.monotonic()
+        engine.send(f"go depth {depth}")
+        lines = engine.read_until("bestmove", 3600)
+        seconds = time.monotonic() - start
+        nodes = [int(m.group(1)) for m in map(INFO.match, lines) if m]
+        count = nodes[-1] if nodes else 0
+        total_nodes += count
+        total_seconds += seconds
+        if not quiet:
+            print(f"  {count:>10} nodes {seconds:7.2f} s  {fen}", file=out)
+    engine.send("quit")
+    engine.wait(10)
     return total_nodes, total_seconds
 
 
@@ -97,6 +119,9 @@ def main(argv):
     parser.add_argument("--depth", type=int, default=DEPTH)
     parser.add_argument("--hash", type=int, default=16)
     parser.add_argument("--quiet", action="store_true", help="only the totals")
+    parser.add_argument("--values", metavar="FILE", default=SHIPPED_VALUES,
+                        help='the parameter file beside the programs (default: the shipped values.txt; '
+                             '"none": the compiled-in defaults)')
     parser.add_argument("--expect", metavar="FILE",
                         help='check the totals against the line "bench: TOTAL nodes at depth D" of FILE')
     options = parser.parse_args(argv)
@@ -112,7 +137,8 @@ def main(argv):
         name = name or path
         if not options.quiet:
             print(f"{name}:")
-        nodes, seconds = run(path, options.depth, options.hash, options.quiet, sys.stdout)
+        values = None if options.values == "none" else options.values
+        nodes, seconds = run(path, options.depth, options.hash, options.quiet, sys.stdout, values)
         totals[name] = nodes
         print(f"{name}: Total nodes: {nodes}  Time: {seconds:.2f} s  Nodes/second: {int(nodes / max(seconds, 1e-9))}")
         sys.stdout.flush()
