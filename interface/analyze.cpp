@@ -56,7 +56,7 @@ static int HandleIdleLine(const char* line) {
     if (IsMoveLegal(move)) {
       printf("move maked...\n");
       fflush(stdout);
-      MakeGameMove(move);
+      PlayGameMove(move);
     } else {
       printf("Illegal move: %s\n", line);
       fflush(stdout);
@@ -71,7 +71,7 @@ void AnalyzeMode() {
     RunAnalysis();
     if (TypedMove != 0) {
       if (IsMoveLegal(TypedMove)) {
-        MakeGameMove(TypedMove);
+        PlayGameMove(TypedMove);
       } else {
         char text[8];
         printf("Illegal move: %s\n", MoveToText(text, TypedMove));

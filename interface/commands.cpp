@@ -47,9 +47,7 @@ static void PlayTypedMove(const char* line) {
     fflush(stdout);
     return;
   }
-  // A long game goes on: its oldest moves leave the record.
-  if (GamePly >= GAME_PLY_LIMIT) DropOldestGamePlies(GAME_KEEP_PLIES);
-  MakeMove(move, 1);
+  PlayGameMove(move);
   if (!ForceMode) {
     Limits.UciPonder = 0;
     Limits.SearchMovesCount = 0;
@@ -351,14 +349,26 @@ static void SetUciPosition(const char* line, int count) {
   if (count < 4) return;
   int index = 2;
   while (index < count && !CommandMatches("moves", Tokens[index])) index++;
-  for (index++; index < count; index++) {
-    if (!IsCoordinateMove(Tokens[index])) continue;
-    Move move = ParseMove(Tokens[index]);
-    if (!IsMoveLegal(move)) continue;
+  if (index >= count) return;
+  // The moves are read from the line itself, not from the tokens, of which
+  // there are fewer than the plies of a long game.
+  const char* text = line + TokenStart[index];
+  text += strcspn(text, " ");
+  for (;;) {
+    text += strspn(text, " ");
+    const size_t length = strcspn(text, " ");
+    if (length == 0) break;
+    // A word as a short token holds it.
+    char word[SHORT_TOKEN_SIZE];
+    const size_t kept = length < sizeof word - 1 ? length : sizeof word - 1;
+    memcpy(word, text, kept);
+    word[kept] = 0;
+    text += length;
+    if (!IsCoordinateMove(word)) continue;
+    Move move = ParseMove(word);
     // Every move of a long game is played: the oldest leave the record, so
     // that the engine searches the position the interface means.
-    if (GamePly >= GAME_PLY_LIMIT) DropOldestGamePlies(GAME_KEEP_PLIES);
-    MakeMove(move, 1);
+    if (IsMoveLegal(move)) PlayGameMove(move);
   }
 }
 

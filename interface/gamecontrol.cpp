@@ -68,6 +68,11 @@ int MakeGameMove(Move move) {
   return 1;
 }
 
+void PlayGameMove(Move move) {
+  if (GamePly >= GAME_PLY_LIMIT) DropOldestGamePlies(GAME_KEEP_PLIES);
+  MakeMove(move, 1);
+}
+
 int TakeBackMove() {
   if (GamePly <= GameStartPly) return 0;
   UnmakeMove();

@@ -30,8 +30,11 @@ void EditBoard();
 // after every move, take-back or new game.
 void AnalyzeMode();
 // Makes a move of the game when the game record has room for it; otherwise
-// says so and gives 0.
+// says so and gives 0 (the PGN tools, which count the game's plies).
 int MakeGameMove(Move move);
+// Makes a move of a game played or analysed: a long game goes on, its
+// oldest moves leaving the record (they can no longer be taken back).
+void PlayGameMove(Move move);
 // Takes back the last move when one was played since the game started;
 // gives 1 when a move was taken back.
 int TakeBackMove();

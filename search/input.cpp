@@ -24,15 +24,19 @@ char ReadChunk[4096];
 char SearchInputLine[INPUT_BUFFER_SIZE];
 int32_t AnalyzeModeActive = 0;
 
-// Set while the tail of an over-long line is being dropped: everything up to
+// Set while the rest of an over-long line is being dropped: everything up to
 // and including its line end is thrown away as it arrives.
 static int DiscardingLineTail = 0;
 
 static int InputHasLine() { return strchr(InputBuffer, '\n') != nullptr; }
 
+// Room for the lines kept during one search: a GUI that sends its next
+// "position" (a whole game) and "go" without waiting fits several times over.
+static constexpr int KEPT_INPUT_SIZE = 4 * INPUT_BUFFER_SIZE;
+
 // Lines typed during a search that are commands for the line loop, each
 // with its line end, in the order they came.
-static char DeferredInput[INPUT_BUFFER_SIZE];
+static char DeferredInput[KEPT_INPUT_SIZE];
 
 int DeferredInputWaiting() { return DeferredInput[0] != 0; }
 
@@ -50,7 +54,8 @@ static void DeferLine(const char* line) {
   DeferredInput[used + length + 1] = 0;
 }
 
-// Moves the first kept line into buffer (INPUT_BUFFER_SIZE bytes).
+// Moves the first kept line into buffer (INPUT_BUFFER_SIZE bytes; a kept
+// line is never longer than a line of input).
 static void TakeDeferredLine(char* buffer) {
   char* end = strchr(DeferredInput, '\n');
   const size_t length = (size_t)(end - DeferredInput);
@@ -59,21 +64,29 @@ static void TakeDeferredLine(char* buffer) {
   memmove(DeferredInput, end + 1, strlen(end + 1) + 1);
 }
 
+// A line longer than INPUT_LINE_LIMIT is not carried out in part: what has
+// come of it is thrown away with one message, and the rest of it, up to its
+// line end, as it arrives.
+static void RefuseOverlongLine() {
+  printf("%sLine too long (more than %d characters), ignored: %.32s...\n", UciMode ? "info string " : "",
+         INPUT_LINE_LIMIT, InputBuffer);
+  fflush(stdout);
+  InputBuffer[0] = 0;
+  DiscardingLineTail = 1;
+}
+
 // Appends what one read brings (never more than the room left) to
-// InputBuffer. A full buffer without a line end is first cut into one line.
-// Gives 0 at end of input or on a read error, else 1.
+// InputBuffer. A full buffer without a line end holds the start of a line too
+// long to take, which is refused first. Gives 0 at end of input or on a read
+// error, else 1.
 int ReadInput() {
   int length = (int)strlen(InputBuffer);
-  int room = INPUT_BUFFER_SIZE - 1 - length;
-  if (room <= 0) {
-    if (!InputHasLine()) {
-      // The buffered text becomes the line (its last character makes way for
-      // the line end); the rest of that line is dropped when it arrives.
-      InputBuffer[length - 1] = '\n';
-      DiscardingLineTail = 1;
-    }
-    return 1;
+  if (length >= INPUT_BUFFER_SIZE - 1) {
+    if (InputHasLine()) return 1;  // the lines before it are taken first
+    RefuseOverlongLine();
+    length = 0;
   }
+  const int room = INPUT_BUFFER_SIZE - 1 - length;
   int want = room < (int)sizeof(ReadChunk) ? room : (int)sizeof(ReadChunk);
   int count = ReadStdin(ReadChunk, want);
   if (count <= 0) return 0;
@@ -92,8 +105,8 @@ int ReadInput() {
   return 1;
 }
 
-// Non-zero when a line is buffered, when the buffer is full (it is about to
-// be cut into a line) or when standard input has something to read.
+// Non-zero when a line is buffered, when the buffer is full (its line is
+// about to be refused) or when standard input has something to read.
 int InputAvailable() {
   if (InputHasLine()) return 1;
   if ((int)strlen(InputBuffer) >= INPUT_BUFFER_SIZE - 1) return 1;
@@ -309,7 +322,7 @@ void HandleInputDuringSearch() {
       }
       if (!InputHasLine()) return;
     }
-    CutInputLine(SearchInputLine, INPUT_BUFFER_SIZE);
+    CutInputLine(SearchInputLine, (int)sizeof SearchInputLine);
     if (RunSearchCommand(SearchInputLine)) return;
   }
 }

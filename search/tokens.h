@@ -4,7 +4,13 @@
 #pragma once
 #include <cstdint>
 
-constexpr int INPUT_BUFFER_SIZE = 4608;
+// The longest line taken, in characters before its '\n' (a '\r' counted):
+// room for the "position" line of the longest game the fifty-move rule
+// allows (under 6,000 moves, 72 kB) from any FEN, as analysis GUIs send the
+// whole game with every move. A longer line is refused whole.
+constexpr int INPUT_LINE_LIMIT = 128 * 1024;
+// A line, its '\n' and the NUL.
+constexpr int INPUT_BUFFER_SIZE = INPUT_LINE_LIMIT + 2;
 constexpr int TOKEN_COUNT = 2048;
 constexpr int LONG_TOKENS = 64;        // Tokens[0..63] hold 512 bytes
 constexpr int LONG_TOKEN_SIZE = 512;

@@ -264,8 +264,14 @@ class ProgramTests(ProgramCase):
         engine.send("quit")
         self.assertEnds(engine)
 
-    def test_over_long_lines_are_cut(self):
+    def test_over_long_lines_and_tokens(self):
         castling = ["castling flags = 15"]
+        limit = 128 * 1024
+
+        def refused(line):
+            return [f"Line too long (more than {limit} characters), ignored: {line[:32]}..."]
+
+        beyond = "position startpos moves " + "g1f3 g8f6 f3g1 f6g8 " * 6600 + "e2e4"
         cases = {
             "20000 characters": ("a" * 20000, []),
             "5000 tokens": ("mvd " + "x " * 5000, castling),
@@ -273,16 +279,16 @@ class ProgramTests(ProgramCase):
             "long tokens behind the first 64": ("mvd " + "z " * 100 + "w" * 400 + " v" * 10, castling),
             "long position line": ("position startpos moves " + "g1f3 g8f6 f3g1 f6g8 " * 1200, []),
             "long level line": ("level " + "1:" * 3000, []),
-            # Only the front of an over-long line counts: the quit behind the
-            # cut must not be carried out as a line of its own.
-            "quit behind the cut": (" " * 10000 + "quit", []),
+            # A line beyond the limit is refused whole: no move of it is
+            # played, and the quit at its end is not carried out.
+            "position line beyond the limit": (beyond, refused(beyond)),
+            "quit beyond the limit": (" " * (limit + 10) + "quit", refused(" " * 32)),
         }
         engine = self.start()
         for name, (line, reply) in cases.items():
             with self.subTest(case=name):
                 self.assertEqual(engine.ask(line), reply)
-        engine.send("position startpos")
-        self.assertBoard(engine, START_FEN)
+                self.assertBoard(engine, START_FEN)
         engine.send("quit")
         self.assertEnds(engine)
 

@@ -212,6 +212,36 @@ class Sessions(ProgramCase):
         engine.send("quit")
         self.assertEnds(engine)
 
+    def test_long_games_in_force_and_analyze_mode(self):
+        # A game of 1,503 plies typed move by move is followed whole in force
+        # mode and in analyze mode alike (its oldest moves leave the record):
+        # no move is refused, Black is to move after 1.e4 e5 2.d4, and the
+        # engine's reply is one of Black's moves there. (The game was drawn
+        # by the fifty-move rule long before, which "moves" announces first.)
+        moves = ["e2e4", "e7e5"] + ["g1f3", "b8c6", "f3g1", "c6b8"] * 375 + ["d2d4"]
+
+        def legal(engine):
+            reply = engine.ask("moves")
+            return set(listed_moves(reply[:2] + [line for line in reply[2:] if not line.startswith("1/2")]))
+        for mode in ("force", "analyze"):
+            with self.subTest(mode=mode):
+                engine = self.start()
+                for line in ("xboard", "new", "easy", "post", "force", "e2e4", "e7e5", "d2d4"):
+                    engine.send(line)
+                black = legal(engine)
+                for line in ("new", "sd 3", "force"):
+                    engine.send(line)
+                if mode == "analyze":
+                    engine.send("analyze")
+                engine.send_raw(("\n".join(moves) + "\n").encode(), timeout=60)
+                if mode == "analyze":
+                    engine.send("exit")
+                lines = engine.sync(self.wait_s(60))
+                self.assertEqual([line for line in lines if line.startswith(("Illegal", "Game too long"))], [])
+                self.assertEqual(legal(engine), black)
+                engine.send("go")
+                self.assertIn(self.engine_move(engine)[0], {move[1:] for move in black})
+
     def test_side_change_starts_the_record_anew(self):
         # After 1.e4 e5, "black" puts Black on move: "undo" then has no move
         # of the record to take back (the last one was Black's own), the

@@ -29,6 +29,22 @@ def bestmoves(lines):
     return [line for line in lines if line.startswith("bestmove")]
 
 
+def shuffled_game(plies):
+    """A legal game of plies + 3 plies as move texts: 1. e4 e5, then the
+    knights out and home again (g1f3 b8c6 f3g1 c6b8) up to plies, then
+    2. d4. Its last position is the one after e2e4 e7e5 d2d4, Black to move."""
+    assert plies % 4 == 0
+    return ["e2e4", "e7e5"] + ["g1f3", "b8c6", "f3g1", "c6b8"] * (plies // 4) + ["d2d4"]
+
+
+def legal_moves(engine, position):
+    """The legal moves of a position, "from to" only, as the engine's own
+    "moves" list gives them (set up by a short line)."""
+    engine.send(position)
+    reply = engine.ask("moves")
+    return {entry.split()[0][1:5] for entry in reply[2].split("; ")[:-1]}
+
+
 class SearchConversation(ProgramCase):
     # -- helpers ----------------------------------------------------------------
     def start(self, uci=True):
@@ -146,6 +162,30 @@ class SearchConversation(ProgramCase):
                 self.assertLessEqual(nodes, 30000 + 3000)
                 self.assertRegex(lines[-1], BESTMOVE)
                 self.assertNothingOwed(engine)
+
+    def test_long_game_lines_are_read_whole(self):
+        # A GUI sends the whole game with every move. Lines of 1,500 and
+        # 12,000 plies (7.5 kB and 60 kB, more moves than tokens) are read and
+        # played whole: the reply is Black's. A line longer than the engine
+        # takes is refused with one message, and not played in part.
+        engine = self.start()
+        engine.send("setoption name OwnBook value false")
+        after_d4 = legal_moves(engine, "position startpos moves e2e4 e7e5 d2d4")
+        for plies in (1500, 12000):
+            with self.subTest(plies=plies):
+                lines, _ = self.search(engine, "position startpos moves " + " ".join(shuffled_game(plies)),
+                                       "go depth 4", 60)
+                self.assertIn(BESTMOVE.match(lines[-1]).group(1)[:4], after_d4, lines[-1])
+        after_e4 = legal_moves(engine, "position startpos moves e2e4")
+        too_long = "position startpos moves " + " ".join(shuffled_game(28000))
+        self.assertGreater(len(too_long), 131072)
+        engine.send(too_long)
+        refused = [line for line in engine.sync(30) if "too long" in line]
+        self.assertEqual(len(refused), 1, refused)
+        self.assertTrue(refused[0].startswith("info string Line too long"), refused)
+        engine.send("go depth 3")
+        reply = engine.read_until("bestmove", 30)[-1]
+        self.assertIn(BESTMOVE.match(reply).group(1)[:4], after_e4, reply)
 
     def test_exactly_one_bestmove_per_go(self):
         engine = self.start()

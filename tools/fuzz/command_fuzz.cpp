@@ -79,8 +79,9 @@ static void ResetEngine() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Inputs of this size already fill the input buffer; more is the same.
-  if (size > 4 * INPUT_BUFFER_SIZE) return 0;
+  // The whole input is written into the pipe before it is read, so it must
+  // fit into a pipe (64 KiB).
+  if (size > 60000) return 0;
   ResetEngine();
   FeedStandardInput(data, size);
   FuzzExitArmed = 1;
