@@ -164,13 +164,6 @@ int GetInputLine(int wait, char* buffer) {
   return 1;
 }
 
-// 1 when nothing but a line of input can end the running search, so that
-// the end of input must end it.
-static int SearchIsEndless() {
-  if (Limits.TimeLeft == INFINITE_TIME || Limits.UciPonder || PonderSearchActive || AnalyzeModeActive) return 1;
-  return Limits.TimeLeft == NO_CLOCK && Limits.TimePerMove <= 0 && Limits.NodeLimit <= 0 && Limits.DepthLimit >= 998;
-}
-
 // The opponent's reply is not coming as the ponder search assumed.
 static void PonderReplyOff() {
   if (PonderSearchActive) {
@@ -221,14 +214,16 @@ static void PrintSearchStatus() {
   fflush(stdout);
 }
 
-// A line that is no in-search command is not lost at the terminal or from
-// xboard: it is run once the search is over. A ponder search ends for it, as
-// xboard expects (the command may change the game), so that it runs at once
-// with the game's own position on the board. Gives 1 when the search stops.
+// A line that is no in-search command is not lost: it is run once the
+// search is over. In UCI mode the search goes on to its own end (a GUI that
+// sends its next "position" and "go" early still gets both answers). A ponder
+// search of xboard or the console ends for it, as xboard expects (the command
+// may change the game), so that it runs at once with the game's own position
+// on the board. Gives 1 when the search stops.
 static int KeepLineForLater(const char* line) {
-  if (UciMode || AnalyzeModeActive || line[strspn(line, " ")] == 0) return 0;
+  if (AnalyzeModeActive || line[strspn(line, " ")] == 0) return 0;
   DeferLine(line);
-  if (!PonderSearchActive) return 0;
+  if (UciMode || !PonderSearchActive) return 0;
   PonderReplyOff();
   thread_board.StopSearch = 1;
   return 1;
@@ -258,6 +253,13 @@ static int RunSearchCommand(const char* line) {
     case CMD_UNDO:
       UndoRequest = 1;
       thread_board.StopSearch = 1;
+      // Analyze mode takes the move back itself. Elsewhere the search
+      // answers first, and the take-back runs as the next command: it takes
+      // back the move the search has just played.
+      if (!AnalyzeModeActive && !UciMode) {
+        PonderReplyOff();
+        DeferLine(line);
+      }
       return 1;
     case CMD_EXIT:
       ExitRequest = 1;
@@ -317,7 +319,9 @@ void HandleInputDuringSearch() {
     if (!InputHasLine()) {
       if (!InputAvailable()) return;
       if (!ReadInput()) {
-        if (SearchIsEndless()) thread_board.StopSearch = 1;
+        // The end of input: nobody is left to wait for the answer, so no
+        // limit of the search is worth waiting for.
+        thread_board.StopSearch = 1;
         return;
       }
       if (!InputHasLine()) return;

@@ -355,6 +355,26 @@ class Sessions(ProgramCase):
         engine.send("quit")
         self.assertEnds(engine)
 
+    def test_undo_typed_during_a_search_takes_the_reply_back(self):
+        # At the console "undo" typed while the engine thinks is not lost:
+        # the engine answers, and then its move is taken back.
+        engine = self.start()
+        for line in ("easy", "post", "force", "e2e4"):
+            engine.send(line)
+        after_e4 = engine.ask("brd")
+        engine.send("sd 60")
+        engine.send("go")
+        engine.read_until(lambda line: bool(THINKING.match(line)) and int(THINKING.match(line).group(1)) >= 3,
+                          self.wait_s(20))
+        engine.send("undo")
+        reply, _ = self.engine_move(engine)
+        self.assertRegex(reply, r"^[a-h][5-8]")  # Black's answer
+        lines = engine.ask("brd")
+        self.assertEqual(moves_of(lines), [])
+        self.assertEqual(lines[-8:], after_e4)
+        engine.send("quit")
+        self.assertEnds(engine)
+
     def test_help_at_the_end_of_input(self):
         engine = self.start()
         engine.send("help")

@@ -345,7 +345,9 @@ TEST(InSearchInputTest, EachLineHasItsEffect) {
   ResetClock();
 }
 
-TEST(InSearchInputTest, TheEndOfInputEndsOnlyASearchWithoutEnd) {
+// Nobody waits for the answer once the input has ended: every search stops
+// at its next input test, whatever limit it has.
+TEST(InSearchInputTest, TheEndOfInputEndsEverySearch) {
   EnsureEvalReady();
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
@@ -356,23 +358,26 @@ TEST(InSearchInputTest, TheEndOfInputEndsOnlyASearchWithoutEnd) {
   InputBuffer[0] = 0;
   struct {
     int32_t timeLeft, perMove, depth;
-    int stop;
+    int64_t nodes;
   } cases[] = {
-      {INFINITE_TIME, 0, 998, 1}, {NO_CLOCK, 0, 998, 1}, {NO_CLOCK, 0, 6, 0}, {NO_CLOCK, 50, 998, 0}, {3000, 0, 998, 0},
+      {INFINITE_TIME, 0, 998, 0}, {NO_CLOCK, 0, 998, 0}, {NO_CLOCK, 0, 60, 0},
+      {NO_CLOCK, 60000, 998, 0},  {360000, 0, 998, 0},   {NO_CLOCK, 0, 998, 2000000000},
   };
   for (auto c : cases) {
     ResetClock();
     Limits.TimeLeft = c.timeLeft;
     Limits.TimePerMove = c.perMove;
     Limits.DepthLimit = c.depth;
+    Limits.NodeLimit = c.nodes;
     thread_board.StopSearch = 0;
     HandleInputDuringSearch();
-    EXPECT_EQ(thread_board.StopSearch, c.stop) << c.timeLeft << " " << c.perMove << " " << c.depth;
+    EXPECT_EQ(thread_board.StopSearch, 1) << c.timeLeft << " " << c.perMove << " " << c.depth << " " << c.nodes;
   }
   dup2(saved, 0);
   close(saved);
   thread_board.StopSearch = 0;
   Limits.DepthLimit = 998;
+  Limits.NodeLimit = 0;
   ResetClock();
 }
 

@@ -187,6 +187,50 @@ class SearchConversation(ProgramCase):
         reply = engine.read_until("bestmove", 30)[-1]
         self.assertIn(BESTMOVE.match(reply).group(1)[:4], after_e4, reply)
 
+    def test_end_of_input_stops_a_search_with_a_limit(self):
+        # The GUI is gone: the search stops at once, answers, and the program
+        # ends with code 0, as at the end of input between searches.
+        cases = ["go depth 60", "go movetime 600000", "go wtime 3600000 btime 3600000",
+                 "go nodes 2000000000", "go infinite"]
+        for go in cases:
+            with self.subTest(go=go):
+                engine = self.start()
+                engine.send(f"position fen {START} moves e2e4")
+                engine.send(go)
+                engine.read_until("info depth 3", 30)
+                engine.close_input()
+                self.assertEqual(engine.wait(self.margin(10)), 0)
+                self.assertEqual(len(bestmoves(engine.transcript)), 1, engine.transcript[-3:])
+
+    def test_xboard_end_of_input_stops_the_search_and_the_pondering(self):
+        engine = self.start(uci=False)
+        for line in ("xboard", "new", "hard", "post", "level 1 600 0", "time 60000", "otim 60000", "e2e4"):
+            engine.send(line)
+        engine.read_until(lambda line: re.match(r"^3 ", line) is not None, 30)
+        engine.close_input()
+        self.assertEqual(engine.wait(self.margin(10)), 0)
+
+    def test_commands_during_a_search_run_after_it(self):
+        # Lines that are no in-search commands wait for the end of the search,
+        # which they do not cut short, and then run in their order: a client
+        # that sends its next position and "go" early gets both answers.
+        engine = self.start()
+        after_e4 = legal_moves(engine, "position startpos moves e2e4")
+        engine.send("position startpos")
+        start = time.monotonic()
+        engine.send("go movetime 1000")
+        engine.read_until("info depth 2", 10)
+        for line in ("ucinewgame", "setoption name MultiPV value 2", "position startpos moves e2e4",
+                     "go depth 4"):
+            engine.send(line)
+        first = engine.read_until("bestmove", self.margin(10))
+        self.assertGreater(time.monotonic() - start, 0.5)  # not cut short
+        self.assertNotIn(first[-1].split()[1], after_e4)
+        second = engine.read_until("bestmove", self.margin(30))
+        self.assertIn(BESTMOVE.match(second[-1]).group(1), after_e4, second[-1])
+        self.assertTrue([line for line in second if " multipv 2 " in line], second[-5:])
+        self.assertNothingOwed(engine)
+
     def test_exactly_one_bestmove_per_go(self):
         engine = self.start()
         engine.send(f"position fen {START}")
