@@ -13,6 +13,7 @@
 #include "interface/startup.h"
 #include "search/tokens.h"
 #include "platform/exit.h"
+#include "platform/parallel.h"
 #include "platform/platform.h"
 #include "search/hashtable.h"
 #include "search/input.h"
@@ -67,10 +68,13 @@ int main() {
   puts("Corvatine v1.96 [r2358/29.06.2016]");
   fflush(stdout);
 
-  // 5. The start-up tables.
+  // 5. The start-up tables, in crv on the processors idle now; then no
+  //    thread of the OpenMP runtime is left to wait through the game.
   AllocateTokenBuffers();
   ResetResignWindow();
+  ChooseStartupThreads();
   BuildStartupTables();
+  ReleaseStartupThreads();
   ClearCaptureHistory();
 
   // 6. The second group of defaults.

@@ -12,6 +12,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "harness"))
 from engine import Engine, ProgramCase, parse_program_args, program_suite, run_tests, sanitized  # noqa: E402
@@ -120,6 +121,31 @@ class ProgramTests(ProgramCase):
                 engine.close_input()
                 self.assertEnds(engine)
                 self.assertNotIn("readyok", engine.transcript)
+
+    def test_no_thread_waits_after_start_up(self):
+        # Whatever the OpenMP settings of the environment ask for (many
+        # threads that spin while they wait), the program has one thread once
+        # its tables stand and takes no processor time while it waits.
+        env = dict(os.environ, OMP_NUM_THREADS=str(os.cpu_count()), OMP_WAIT_POLICY="active", GOMP_SPINCOUNT="infinite",
+                   OMP_DYNAMIC="false", KMP_BLOCKTIME="infinite")
+        engine = Engine(self.program, env=env)
+        self.addCleanup(engine.close)
+        engine.sync(30)
+        if os.path.basename(engine.proc.args[0]) != os.path.basename(self.program):
+            self.skipTest("the program runs under an emulator")
+        stat = f"/proc/{engine.proc.pid}/stat"
+
+        def processor_seconds():
+            with open(stat) as text:
+                fields = text.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+        self.assertEqual(len(os.listdir(f"/proc/{engine.proc.pid}/task")), 1)
+        used = processor_seconds()
+        time.sleep(0.5)
+        self.assertLess(processor_seconds() - used, 0.2)
+        engine.send("quit")
+        self.assertEnds(engine)
 
     def test_interrupt_signal_is_ignored(self):
         engine = self.start()

@@ -13,6 +13,7 @@
 #include "board/bitmasks.h"
 #include "board/position.h"
 #include "board/zobrist.h"
+#include "platform/parallel.h"
 
 namespace {
 
@@ -442,6 +443,27 @@ TEST_F(Tables, KnightDistance) {
       }
       ASSERT_EQ(KnightDistance[to][from], best + 1) << from << "->" << to;
     }
+}
+
+// crv builds its start-up tables with one thread per processor idle when it
+// starts: the runnable count of /proc/loadavg (which counts the program
+// itself) against the processors it may run on.
+TEST(StartupThreadsTest, OneThreadPerIdleProcessor) {
+  const struct {
+    const char* text;
+    int runnable;
+  } texts[] = {
+      {"0.00 0.01 0.05 1/180 4242\n", 1}, {"37.82 26.54 12.72 37/334 14668\n", 37}, {"1.0  2.0 3.0   3/9 1", 3},
+      {"", -1}, {"1.0 2.0 3.0\n", -1}, {"1.0 2.0 3.0 x/9 1", -1}, {"1.0 2.0 3.0 4 1", -1},
+  };
+  for (const auto& t : texts) EXPECT_EQ(RunnableTasks(t.text), t.runnable) << t.text;
+  const struct {
+    int processors, runnable, threads;
+  } cases[] = {
+      {8, 1, 8}, {8, 3, 6}, {8, 8, 1}, {8, 9, 1}, {8, 40, 1}, {8, -1, 1}, {8, 0, 1}, {1, 1, 1}, {0, 1, 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ThreadsForIdleProcessors(c.processors, c.runnable), c.threads) << c.processors << " " << c.runnable;
 }
 
 }  // namespace
