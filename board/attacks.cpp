@@ -25,8 +25,6 @@ inline Bitboard SlidersOfStep(int direction) {
              : thread_board.BishopQueens;
 }
 
-inline int AbsoluteValue(int x) { return x < 0 ? -x : x; }
-
 // The static exchange of a move of S onto t from f that puts more at risk
 // than it gains (gain < risk, weights of SeeWeight): 1 when it does not lose
 // material. The steps run from the cheapest refutation to the swap-off.
@@ -145,7 +143,7 @@ int ExposesKing(Move move) {
   const int from = MoveFrom(move), to = MoveTo(move);
   const int d = Direction[from][thread_board.KingSquare[S]];
   if (d == 0) return 0;
-  if (AbsoluteValue(Direction[to][from]) == AbsoluteValue(d)) return 0;
+  if (Abs(Direction[to][from]) == Abs(d)) return 0;
   const Bitboard line = LineOfStep(from, d);
   if (!(line & thread_board.Pieces[KING][S])) return 0;
   return (line & SlidersOfStep(d) & thread_board.Colour[S ^ 1]) != 0;
@@ -186,7 +184,7 @@ int MoveUncoversAttack(Move move, int target) {
   const int from = MoveFrom(move), to = MoveTo(move);
   const int d = Direction[from][target];
   if (d == 0) return 0;
-  if (AbsoluteValue(Direction[to][from]) == AbsoluteValue(d)) return 0;
+  if (Abs(Direction[to][from]) == Abs(d)) return 0;
   const Bitboard line = LineOfStep(from, d);
   if (!(line & SquareBit(target))) return 0;
   return (line & SlidersOfStep(d) & thread_board.Colour[S]) != 0;

@@ -79,6 +79,10 @@ inline int MovePromotion(Move m) { return m >> 18; }
 inline Move MakeMoveWord(int from, int to, int piece, int captured = 0, int promotion = 0) {
   return (Move)from | (Move)to << 6 | (Move)piece << 12 | (Move)captured << 15 | (Move)promotion << 18;
 }
+// 1 for an en passant capture: a pawn move that changes file without a captured piece.
+inline int IsEnPassant(Move m) {
+  return MovePiece(m) == PAWN && MoveCaptured(m) == 0 && ((MoveFrom(m) ^ MoveTo(m)) & 7) != 0;
+}
 
 // Bit scans; the set must not be empty. On a 32-bit target the 64-bit
 // builtins become library calls (__ctzdi2, __clzdi2), so the scans work on

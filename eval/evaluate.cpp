@@ -79,12 +79,6 @@ int32_t ScaleScore(int32_t score, int32_t factor) { return (int32_t)((int64_t)sc
 
 uint64_t EvalHashKey() { return thread_board.HashKey ^ ZobristCastle[thread_board.CastleFlags & 15]; }
 
-// The material entry of the position (the fallback for material outside the table).
-static inline const MaterialEntry& CurrentMaterialEntry() {
-  uint32_t index = (uint32_t)thread_board.MaterialIndex;
-  return MaterialTable[index > (uint32_t)MATERIAL_OUTSIDE ? MATERIAL_OUTSIDE : index];
-}
-
 int KingInEnding(int colour) {
   int other = ChangeSide(colour);
   int units = thread_board.PieceUnits[other];

@@ -3,6 +3,7 @@
 // outside it.
 #pragma once
 #include <cstdint>
+#include "board/position.h"
 #include "board/types.h"
 
 struct MaterialEntry {
@@ -21,6 +22,12 @@ constexpr int MATERIAL_FLAG_CANNOT_WIN = 1;
 constexpr int MATERIAL_FLAG_ENDING = 2;
 
 extern MaterialEntry MaterialTable[MATERIAL_OUTSIDE + 1];  // the last entry is the fallback
+
+// The material entry of the position (the fallback for material outside the table).
+inline const MaterialEntry& CurrentMaterialEntry() {
+  const uint32_t index = (uint32_t)thread_board.MaterialIndex;
+  return MaterialTable[index > (uint32_t)MATERIAL_OUTSIDE ? MATERIAL_OUTSIDE : index];
+}
 extern int32_t PawnCountBonus[9];
 
 // Derives the material table, the piece-square base tables and the packed

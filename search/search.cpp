@@ -48,14 +48,14 @@ constexpr uint32_t REASON_GOOD_CAPTURE = 256;
 
 constexpr int PieceUnitsOf[8] = {0, 0, 3, 0, 0, 5, 3, 9};
 
-// Futility margins by depth / 4 and by the piece units of each side.
+// Futility margins by depth / PLY and by the piece units of each side.
 constexpr int32_t FutilityM2[5] = {0, 81, 323, 484, 2011};
 constexpr int32_t FutilityM3[5] = {0, 16, 18, 16, 19};
 constexpr int32_t FutilityM1[16] = {528, 528, 528, 119, 119, 160, 64, 95, 88, 67, 54, 33, 33, 33, 33, 0};
 constexpr int32_t FutilityM4[16] = {381, 381, 381, 128, 128, 201, 121, 121, 80, 58, 50, 57, 58, 50, 1, 0};
 constexpr int32_t FutilityByCount[8] = {30, 12, 5, 0, -5, -7, -9, -10};
 
-// Quiet moves searched before move-count pruning starts, by depth / 4.
+// Quiet moves searched before move-count pruning starts, by depth / PLY.
 constexpr int32_t MoveCountLimit[16] = {2, 2, 3, 3, 4, 5, 6, 7, 9, 11, 13, 16, 19, 21, 24, 28};
 constexpr int32_t MoveCountLimitImproving[16] = {3, 4, 5, 6, 8, 10, 12, 15, 18, 21, 25, 29, 33, 37, 42, 47};
 
@@ -67,22 +67,24 @@ constexpr int32_t ReductionByGap[41] = {-100, -100, -100, -100, -100, -100, -100
                                         -15,  -15,  -15,  -15,  -15,  -15,  -15,  -15};
 constexpr int32_t ReductionByRate[11] = {4, 2, 1, 0, -1, -2, -3, -4, -5, -6, -8};
 
-// Pre-search margins by loop index and by depth / 4.
-constexpr int32_t PreSearchByIndex[8] = {80, 30, 15, 10, 8, 6, 4, 0};
-constexpr int32_t PreSearchByDepth[16] = {100, 100, 100, 100, 100, 100, 90, 80, 70, 60, 50, 45, 40, 35, 30, 25};
-
 // Score limits of two prunings: futility only while alpha is no mate score,
 // move-count pruning only while alpha is not a lost score.
 constexpr int FUTILITY_ALPHA_LIMIT = 32499;
 constexpr int MOVE_COUNT_ALPHA_FLOOR = -30000;
 
+// Pre-search margins by loop index and by depth / PLY.
+constexpr int32_t PreSearchByIndex[8] = {80, 30, 15, 10, 8, 6, 4, 0};
+constexpr int32_t PreSearchByDepth[16] = {100, 100, 100, 100, 100, 100, 90, 80, 70, 60, 50, 45, 40, 35, 30, 25};
+
+// Windows of the search for a missing hash move: a null-window node looks
+// HASH_MOVE_SEARCH_DROP below alpha; a principal-variation node first
+// PV_HASH_MOVE_WINDOW around its window, then PV_HASH_MOVE_DROP below alpha.
+constexpr int HASH_MOVE_SEARCH_DROP = 100;
+constexpr int PV_HASH_MOVE_WINDOW = 20;
+constexpr int PV_HASH_MOVE_DROP = 120;
+
 constexpr Bitboard EDGE_SQUARES = 0xFF818181818181FFULL;
 constexpr Bitboard CORNER_SQUARES = 0x8100000000000081ULL;
-
-inline const MaterialEntry& CurrentMaterialEntry() {
-  const uint32_t index = (uint32_t)thread_board.MaterialIndex;
-  return MaterialTable[index > (uint32_t)MATERIAL_OUTSIDE ? MATERIAL_OUTSIDE : index];
-}
 
 inline int OnEdge(int square) { return (EDGE_SQUARES >> square) & 1; }
 
@@ -227,10 +229,10 @@ inline Bitboard CoveredTwice(const Bitboard (&lines)[64], Bitboard targets) {
   keep->to[QUEEN] = checks.straight | checks.diagonal;
 }
 
-// Searches the child of a made move: the quiescence search below 4 quarter
-// plies, else Search with the null move allowed.
+// Searches the child of a made move: the quiescence search below one ply,
+// else Search with the null move allowed.
 inline int SearchMadeMove(int alpha, int beta, int depth, int nodeType) {
-  return depth < 4 ? -Quiesce(-beta, -alpha, 0, nodeType) : -Search(-beta, -alpha, depth, 1, nodeType);
+  return depth < PLY ? -Quiesce(-beta, -alpha, 0, nodeType) : -Search(-beta, -alpha, depth, 1, nodeType);
 }
 
 // The common walk of the two singular tests: 1 when no legal move other than
@@ -266,7 +268,7 @@ int SingularWalk(int bound, int depth, Move move) {
         continue;
       }
       SearchPly++;
-      const int s = -Search(-bound, 1 - bound, depth, 1, -1);
+      const int s = -Search(-bound, 1 - bound, depth, 1, CUT_NODE);
       SearchPly--;
       UnmakeMove();
       if (stage == STAGE_QUIET) quietSearched++;
@@ -343,16 +345,16 @@ inline uint32_t KnownSafety(uint32_t* flag, Move move) {
   PlyRecord& ply = SearchStack[SearchPly];
   PlyRecord& child = SearchStack[SearchPly + 1];
   const int side = b.SideToMove;
-  const int full = extendFull ? 4 : 2;
+  const int full = extendFull ? PLY : PLY / 2;
   uint32_t flags = 0;
-  int adjust = -4;
+  int adjust = -PLY;
   int limit = 0;
   if (onlyEvasion) {
     adjust = 0;
     flags = REASON_GOOD_CAPTURE;
   }
   if (mateThreat) {
-    adjust += extendFull ? 3 : 1;
+    adjust += extendFull ? 3 * PLY / 4 : PLY / 4;
     flags |= REASON_MATE_THREAT;
   }
   const int captured = MoveCaptured(move), to = MoveTo(move);
@@ -360,7 +362,7 @@ inline uint32_t KnownSafety(uint32_t* flag, Move move) {
     const int value = PieceValue[captured];
     if (value >= 101 && MovePromotion(move) == 0 &&
         b.PieceUnits[WHITE] + b.PieceUnits[BLACK] == PieceUnitsOf[captured]) {
-      limit = 4;
+      limit = PLY;
       adjust += full;
       flags |= REASON_PAWN_ENDING;
     }
@@ -371,7 +373,7 @@ inline uint32_t KnownSafety(uint32_t* flag, Move move) {
         if (MoveTo(last) == to && MoveCaptured(last) != 0 && !(SearchStack[SearchPly - 1].flags & REASON_RECAPTURE) &&
             PieceValue[MoveCaptured(last)] == value && gap >= -119) {
           flags |= REASON_RECAPTURE;
-          adjust += extendFull ? 3 : 1;
+          adjust += extendFull ? 3 * PLY / 4 : PLY / 4;
         }
       }
     }
@@ -400,7 +402,7 @@ inline uint32_t KnownSafety(uint32_t* flag, Move move) {
       flags |= REASON_DOUBLE_THREAT;
       qualifies = 1;
     }
-    if (qualifies && depth + adjust < 4) adjust += full;
+    if (qualifies && depth + adjust < PLY) adjust += full;
   }
   ply.flags = flags;
   return adjust < limit ? adjust : limit;
@@ -469,19 +471,19 @@ int ComputeExtension(int extendFull, int mateThreat, int depth, int onlyEvasion,
                      MoveGivesCheck(move), forks);
 }
 
-// 1 when no move but `move` reaches bound in a 4 quarter-ply search.
-int QuickSingularCheck(int bound, Move move, int) { return SingularWalk(bound, 4, move); }
+// 1 when no move but `move` reaches bound in a one-ply search.
+int QuickSingularCheck(int bound, Move move, int) { return SingularWalk(bound, PLY, move); }
 
-// 1 when no move but `move` reaches bound at depth max(depth - 28, 4).
+// 1 when no move but `move` reaches bound at depth max(depth - 7 * PLY, PLY).
 int VerifySingularMove(int bound, int depth, Move move, int) {
-  return SingularWalk(bound, depth - 28 > 4 ? depth - 28 : 4, move);
+  return SingularWalk(bound, Max(depth - 7 * PLY, PLY), move);
 }
 
 // Score of the position for the side to move (see the header). The steps are
 // numbered in the order they run.
 int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
   // 1. Horizon: with less than a ply left, the quiescence search settles the captures.
-  if (depth < 4) return Quiesce(alpha, beta, 0, nodeType);
+  if (depth < PLY) return Quiesce(alpha, beta, 0, nodeType);
   ThreadBoard& b = thread_board;
   PlyRecord& ply = SearchStack[SearchPly];
   // 2. Bookkeeping: count the node, clear what the parent reads back from this ply.
@@ -521,15 +523,15 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
   // side that cannot win scoring at most a draw; searching them costs much and
   // finds nothing.
   int drawish = 0;
-  if (b.PieceUnits[WHITE] < 11 && b.PieceUnits[BLACK] < 11 && nodeType != 0) {
+  if (b.PieceUnits[WHITE] < 11 && b.PieceUnits[BLACK] < 11 && nodeType != PV_NODE) {
     const MaterialEntry& entry = CurrentMaterialEntry();
     const int cannotWin[2] = {entry.flags[WHITE] & MATERIAL_FLAG_CANNOT_WIN,
                               entry.flags[BLACK] & MATERIAL_FLAG_CANNOT_WIN};
     if (cannotWin[WHITE] && cannotWin[BLACK] && b.Material[WHITE] + b.Material[BLACK] < 600) return 0;
     const int pawnless = (b.Pieces[PAWN][WHITE] | b.Pieces[PAWN][BLACK]) == 0;
     const int kingOnEdge = OnEdge(b.KingSquare[WHITE]) || OnEdge(b.KingSquare[BLACK]);
-    if (depth >= 17 && pawnless && b.PieceUnits[WHITE] == b.PieceUnits[BLACK] && b.PieceUnits[WHITE] <= 9)
-      depth = kingOnEdge ? Min(depth, 36) : 16;
+    if (depth > 4 * PLY && pawnless && b.PieceUnits[WHITE] == b.PieceUnits[BLACK] && b.PieceUnits[WHITE] <= 9)
+      depth = kingOnEdge ? Min(depth, 9 * PLY) : 4 * PLY;
     if (alpha >= 0 && cannotWin[side] && b.PieceUnits[side] < 6 && !CornerTrap(other, side)) return 0;
     if (beta <= 0 && cannotWin[other] && b.PieceUnits[other] < 6 && !CornerTrap(side, other)) return 0;
     drawish = pawnless && (cannotWin[WHITE] || cannotWin[BLACK]) && Min(b.PieceUnits[WHITE], b.PieceUnits[BLACK]) < 9 &&
@@ -542,7 +544,7 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
 
   // 9. Depth of the null move's search: four plies less, five with plenty of
   // material far from the horizon.
-  const int nullDepth = (b.PieceUnits[side] > 8 && depth >= 24) ? depth - 20 : depth - 16;
+  const int nullDepth = (b.PieceUnits[side] > 8 && depth >= 6 * PLY) ? depth - 5 * PLY : depth - 4 * PLY;
 
   // 10. Transposition table: a stored bound may settle the node; else its move
   // is searched first.
@@ -550,7 +552,8 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
   int32_t probeAlpha = alpha, probeBeta = beta;
   Move hashMove = 0;
   int found = 0;
-  if (!ProbeHashAt(key, depth, &probeAlpha, &probeBeta, &threat, &hashMove, &nullAllowed, &found, nodeType == 0)) {
+  if (!ProbeHashAt(key, depth, &probeAlpha, &probeBeta, &threat, &hashMove, &nullAllowed, &found,
+                   nodeType == PV_NODE)) {
     hashMove = 0;
   } else if (found) {
     ply.best_move = hashMove;
@@ -560,14 +563,14 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
   uint8_t nodeFlags = (uint8_t)(HashFlags & 31);
   // 11. Singular candidate: a deep enough lower bound in the table marks a hash
   // move that may be the only good one, to be extended.
-  const int singularCandidate = depth >= 32 && HashBoundUsable && HashBoundDepth >= depth - 12 &&
-                                !SingularSearchActive && (nodeType == 0 || nodeType == -1);
+  const int singularCandidate = depth >= 8 * PLY && HashBoundUsable && HashBoundDepth >= depth - 3 * PLY &&
+                                !SingularSearchActive && (nodeType == PV_NODE || nodeType == CUT_NODE);
   const int singularBound = HashBoundScore;
 
   // 12. Tablebases, right after a zeroing move without castling rights: the
   // exact result replaces a search. A win scores TB_WIN_SCORE - ply, a loss
   // ply - TB_WIN_SCORE, the fifty-move results 2 * wdl; the score is stored
-  // exact at depth + 24 and returned.
+  // exact at depth + 6 * PLY and returned.
   if (!SkipTbProbes && thread_board.PieceTotal <= tb_probe_limit && thread_board.Rule50 == 0 &&
       thread_board.CastleFlags == 0) {
     int success;
@@ -575,14 +578,14 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
     if (success) {
       TbHits++;
       const int score = wdl == 2 ? TB_WIN_SCORE - SearchPly : wdl == -2 ? SearchPly - TB_WIN_SCORE : 2 * wdl;
-      StoreHashAt(key, depth + 24, hashMove, score, HASH_EXACT, threat, nodeFlags, probed);
+      StoreHashAt(key, depth + 6 * PLY, hashMove, score, HASH_EXACT, threat, nodeFlags, probed);
       return score;
     }
   }
 
   // 13. Position learning: early in the game, with plenty of material, a deep
   // enough record of the learning file gives the score of the node.
-  if (depth > 24 && UseLearningData && side == RootSide && GamePly < 120 && b.PieceUnits[WHITE] >= 15 &&
+  if (depth > 6 * PLY && UseLearningData && side == RootSide && GamePly < 120 && b.PieceUnits[WHITE] >= 15 &&
       b.PieceUnits[BLACK] >= 15 && b.Rule50 < 70) {
     int32_t learnedDepth, learnedScore;
     Move learnedMove;
@@ -605,7 +608,7 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
 
   // 15. Static null cut: near the horizon an evaluation well above beta is
   // trusted without a search.
-  if (depth < 8 && !inCheck && nodeType != 0 && beta <= eval - 40 &&
+  if (depth < 2 * PLY && !inCheck && nodeType != PV_NODE && beta <= eval - 40 &&
       !(SearchPly > 0 && (SearchStack[SearchPly - 1].flags & REASON_DOUBLE_THREAT)))
     return beta;
 
@@ -614,11 +617,11 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
   // the remainder of its depth up.
   if (nullAllowed) {
     const int possible = alpha < MATE_BOUND && beta > -MATE_BOUND && b.PieceUnits[side] > 0 &&
-                         !(b.PieceUnits[side] < 6 && depth > 24);
+                         !(b.PieceUnits[side] < 6 && depth > 6 * PLY);
     if (!possible) {
       nullAllowed = 0;
-    } else if (nodeType != 0 && !inCheck && eval > alpha - (depth < 8 ? 5 : 20)) {
-      int tryNull = nullDepth >= 4;
+    } else if (nodeType != PV_NODE && !inCheck && eval > alpha - (depth < 2 * PLY ? 5 : 20)) {
+      int tryNull = nullDepth >= PLY;
       if (!tryNull && eval >= beta) {
         b.SideToMove = other;
         tryNull = !HasWinningThreat(eval - beta);
@@ -640,9 +643,9 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
         SearchPly++;
         SearchStack[SearchPly].in_check = 0;
         int score = 0;
-        for (int d = nullDepth % 4;; d += 4) {
-          score = d < 4 ? -Quiesce(-beta, -beta + 1, 0, -1) : -Search(-beta, -beta + 1, d, 0, -1);
-          if (b.StopSearch || score < beta || d + 4 > nullDepth) break;
+        for (int d = nullDepth % PLY;; d += PLY) {
+          score = d < PLY ? -Quiesce(-beta, -beta + 1, 0, CUT_NODE) : -Search(-beta, -beta + 1, d, 0, CUT_NODE);
+          if (b.StopSearch || score < beta || d + PLY > nullDepth) break;
         }
         const Move refutation = SearchStack[SearchPly].best_move;
         SearchPly--;
@@ -663,7 +666,7 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
   // 17. Extension size: full-size extensions only while the line is not far
   // longer than the iteration, so that extended lines cannot grow without end.
   const int limitPly = Min(3 * IterationDepth + 2, 90);
-  const int extendFull = SearchPly < limitPly && (nodeType == 0 || SearchPly <= 2 * IterationDepth);
+  const int extendFull = SearchPly < limitPly && (nodeType == PV_NODE || SearchPly <= 2 * IterationDepth);
 
   // 18. In check: the evasions are generated at once; none is mate, a single
   // one is the only evasion, searched first and never reduced.
@@ -686,24 +689,25 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
 
   // 19. Mate-threat deepening: a reduced move that allowed a mate threat gets
   // its ply back.
-  if (SearchPly > 0 && (SearchStack[SearchPly - 1].flags & REASON_REDUCED) && threat) depth += 4;
+  if (SearchPly > 0 && (SearchStack[SearchPly - 1].flags & REASON_REDUCED) && threat) depth += PLY;
 
   // 20. No hash move at a deep node: a shallower search of the same node finds
   // one, since a good first move makes the rest of the node cheap.
-  if (hashMove == 0 && depth >= 20) {
+  if (hashMove == 0 && depth >= 5 * PLY) {
     const Move savedThreat = ply.threat_move;
-    if (nodeType != 0) {
-      if (!(alpha >= eval + 50 && nodeType != -1)) {
-        const int d = Min(Max(depth - 40, 4), 8);
-        if (Search(alpha - 100, beta, d, 0, nodeType) <= alpha - 100 && !b.StopSearch)
+    if (nodeType != PV_NODE) {
+      if (!(alpha >= eval + 50 && nodeType != CUT_NODE)) {
+        const int d = Min(Max(depth - 10 * PLY, PLY), 2 * PLY);
+        if (Search(alpha - HASH_MOVE_SEARCH_DROP, beta, d, 0, nodeType) <= alpha - HASH_MOVE_SEARCH_DROP &&
+            !b.StopSearch)
           Search(-INFINITY_SCORE, beta, d, 0, nodeType);
       }
     } else {
-      const int d = depth - 16;
-      const int s = Search(alpha - 20, beta + 20, d, 0, 0);
-      if (alpha - 20 >= s && !b.StopSearch) {
-        const int s2 = Search(alpha - 120, beta, d, 0, 0);
-        if (alpha - 120 >= s2 && !b.StopSearch) Search(-INFINITY_SCORE, beta, d, 0, 0);
+      const int d = depth - 4 * PLY;
+      const int s = Search(alpha - PV_HASH_MOVE_WINDOW, beta + PV_HASH_MOVE_WINDOW, d, 0, PV_NODE);
+      if (alpha - PV_HASH_MOVE_WINDOW >= s && !b.StopSearch) {
+        const int s2 = Search(alpha - PV_HASH_MOVE_DROP, beta, d, 0, PV_NODE);
+        if (alpha - PV_HASH_MOVE_DROP >= s2 && !b.StopSearch) Search(-INFINITY_SCORE, beta, d, 0, PV_NODE);
       }
     }
     ply.threat_move = savedThreat;
@@ -729,11 +733,11 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
     uint32_t safe = MoveSafety(hashMove);
     const int orderScore = IsQuietMove(hashMove) ? 0 : ScoreMove(hashMove, (int)safe);
     int e = ComputeExtension(extendFull, threat, depth, onlyEvasion != 0 && hashMove == onlyEvasion, hashMove,
-                             orderScore, nodeType == 0, alpha - eval, &safe);
+                             orderScore, nodeType == PV_NODE, alpha - eval, &safe);
     if (singularCandidate && e < 0 && SearchPly < 100) {
       const int bound = singularBound - depth / 2;
       int singular;
-      if (depth >= 36) {
+      if (depth >= 9 * PLY) {
         singular = QuickSingularCheck(bound - 60, hashMove, (int)safe);
         if (!singular && !b.StopSearch) singular = VerifySingularMove(bound - 10, depth, hashMove, (int)safe);
       } else {
@@ -743,7 +747,7 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
         MoveStackTop = start;
         return 0;
       }
-      if (singular) e = Min(e + (extendFull ? 4 : 2), 0);
+      if (singular) e = Min(e + (extendFull ? PLY : PLY / 2), 0);
     }
     MakeMove(hashMove, 1);
     PrefetchHash();
@@ -783,15 +787,15 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
   // share) added up once here; also the tables of move-count pruning and
   // reductions.
   int futilityOn = 0, futilityBase = 0, phase = 0;
-  if (depth < 20 && alpha <= FUTILITY_ALPHA_LIMIT && alpha >= -FUTILITY_ALPHA_LIMIT &&
+  if (depth < 5 * PLY && alpha <= FUTILITY_ALPHA_LIMIT && alpha >= -FUTILITY_ALPHA_LIMIT &&
       (b.PieceUnits[WHITE] | b.PieceUnits[BLACK]) != 0) {
-    const int i = depth / 4;
+    const int i = depth / PLY;
     const int own = Min(b.PieceUnits[side], 15), opp = Min(b.PieceUnits[other], 15);
     int margin = (FutilityM2[i] * 100 >> 8) - (FutilityM1[opp] * FutilityM3[i] >> 8) -
                  (FutilityM3[i] * FutilityM4[own] >> 8);
-    if (nodeType != 0) margin += 30;
+    if (nodeType != PV_NODE) margin += 30;
     futilityOn = 1;
-    futilityBase = eval + FloorShift(margin * 32, 8);
+    futilityBase = eval + (int)ShiftDown(margin * 32, 8);
     if (b.MaterialIndex >= 0 && b.MaterialIndex < MATERIAL_OUTSIDE) {
       const MaterialEntry& entry = MaterialTable[b.MaterialIndex];
       b.current_phase = entry.current_phase;
@@ -808,8 +812,8 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
   const int improving =
       SearchPly < 2 || SearchStack[SearchPly - 2].static_eval <= eval || SearchStack[SearchPly - 2].in_check;
   int countPruneFrom = INT32_MAX;
-  if (nodeType != 0 && depth < 64)
-    countPruneFrom = improving ? MoveCountLimitImproving[depth / 4] : MoveCountLimit[depth / 4];
+  if (nodeType != PV_NODE && depth < 16 * PLY)
+    countPruneFrom = improving ? MoveCountLimitImproving[depth / PLY] : MoveCountLimit[depth / PLY];
   // The prune rates of the ending when the opponent's material is down to the
   // evaluation's ending thresholds.
   const int pruneTable = KingInEnding(side) ? 1 : 0;
@@ -891,7 +895,7 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
         const int piece = MovePiece(move), from = MoveFrom(move), to = MoveTo(move);
         const int egGain = PieceSquareEg[piece][side][to] - PieceSquareEg[piece][side][from];
         const int mgGain = PieceSquareMg[piece][side][to] - PieceSquareMg[piece][side][from];
-        const int pst = FloorShift(egGain * phase + mgGain * (256 - phase), 8);
+        const int pst = (int)ShiftDown(egGain * phase + mgGain * (256 - phase), 8);
         const int64_t history = orderScore > 0 ? orderScore : 0;
         futileValue = FutilityByCount[Min(quietCount, 7)] + futilityBase + (int)((history * 26) >> 8) + pst;
         dropFutile = futileValue < alpha;
@@ -899,7 +903,7 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
       // A dropped move leaves the ply's reason flags as they are: they are
       // read only while a move is searched, and ExtensionOf sets them first.
       if ((dropCount || dropFutile) &&
-          !KeepsReason(entry, orderScore, isOnlyEvasion, nodeType == 0, checks, forks)) {
+          !KeepsReason(entry, orderScore, isOnlyEvasion, nodeType == PV_NODE, checks, forks)) {
         if (dropFutile && futileValue > best) best = futileValue;
         entry.score = ENTRY_NOT_TRIED;
         pruned = 1;
@@ -931,17 +935,17 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
       // its extension and the extra reduction of a drawish node are worked
       // out.
       PrefetchHashAfter(move);
-      int e = ExtensionOf(extendFull, 0, depth, isOnlyEvasion, move, orderScore, nodeType == 0, alpha - eval,
+      int e = ExtensionOf(extendFull, 0, depth, isOnlyEvasion, move, orderScore, nodeType == PV_NODE, alpha - eval,
                           &entry.flag, MoveGivesCheckWith(move, checks), forks);
       int extraReduction = 0;
       if (drawish && !capture && searched > 0) {
-        e -= 4;
+        e -= PLY;
         extraReduction = 1;
       }
       // The late-move reduction and the pre-search read the move's exchange
-      // safety, and only from depth 8 on; it is worked out before the move is
+      // safety, and only from two plies on; it is worked out before the move is
       // made. Below, a move of unknown safety stays so.
-      const uint32_t safe = depth >= 8 ? EntrySafety(entry) : 0;
+      const uint32_t safe = depth >= 2 * PLY ? EntrySafety(entry) : 0;
 
       const int gives = child.in_check ? 1 : 0;
       MakeMove(move, 1);
@@ -950,7 +954,7 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
         entry.score = ENTRY_NOT_TRIED;
         continue;
       }
-      const int childType = loopIndex < 2 ? -nodeType : -1;
+      const int childType = loopIndex < 2 ? -nodeType : CUT_NODE;
       int score = 0;
       int settled = 0;   // the move needs no further search
       int reduced = 0;
@@ -958,49 +962,49 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
       // 26. Late-move reduction: a late quiet move is first searched shallower
       // with the null window; failing low there, it is done.
       const int lmrQuiet = stage == STAGE_QUIET || (stage == STAGE_EVASIONS && IsQuietMove(move));
-      if (depth >= 8 && SearchPly > 0 && !isOnlyEvasion && lmrQuiet) {
+      if (depth >= 2 * PLY && SearchPly > 0 && !isOnlyEvasion && lmrQuiet) {
         lateCount++;
         const int n = lateCount;
-        if (n > (nodeType == 0 ? 2 : 1) || (sawWinningCapture && eval + 50 < alpha)) {
+        if (n > (nodeType == PV_NODE ? 2 : 1) || (sawWinningCapture && eval + 50 < alpha)) {
           const int c = Evaluate();
-          const int typeOne = nodeType != 0 && nodeType != -1;
+          const int allNode = nodeType == ALL_NODE;
           int r0;
           if (alpha + c > 300)
-            r0 = typeOne ? n + 7 : nodeType == 0 ? n - 8 : n - 4;
+            r0 = allNode ? n + 7 : nodeType == PV_NODE ? n - 8 : n - 4;
           else
-            r0 = typeOne ? n + 7 : nodeType == 0 ? n - 33 : n - 13;
-          if ((ply.flags & REASON_CHECK) && !typeOne) r0 -= 9;
+            r0 = allNode ? n + 7 : nodeType == PV_NODE ? n - 33 : n - 13;
+          if ((ply.flags & REASON_CHECK) && !allNode) r0 -= 9;
           const int gapIndex = Min(Max((alpha + c) / 25, -20), 20);
           int r1 = r0 - ReductionByGap[gapIndex + 20];
           int rate = PruneRates[pruneTable][HistoryClass[MovePiece(move)]][MoveTo(move)][MoveFrom(move)][side == WHITE];
           rate = Min(Max(rate, 0), 10);
           r1 += ReductionByRate[rate];
-          int red = e - (r1 <= -34 ? 4 : 8);
+          int red = e - (r1 <= -34 ? PLY : 2 * PLY);
           if (r1 > -3 && n >= 3) {
-            red -= 4;
+            red -= PLY;
             if (r1 > 25 && n >= 5) {
-              red -= 4;
-              if (r1 > 42) red -= 4;
+              red -= PLY;
+              if (r1 > 42) red -= PLY;
             }
           }
           const int nodePly = SearchPly;
-          if (depth + red >= 8 && n >= 13 && nodePly >= 1 && -c < SearchStack[nodePly - 1].static_eval &&
+          if (depth + red >= 2 * PLY && n >= 13 && nodePly >= 1 && -c < SearchStack[nodePly - 1].static_eval &&
               stage != STAGE_EVASIONS && !(nodePly >= 2 && SearchStack[nodePly - 2].in_check)) {
-            red -= 4;
-            if (depth + red >= 8 && nodePly >= 4 && -c - 30 >= SearchStack[nodePly - 3].static_eval && n >= 17 &&
+            red -= PLY;
+            if (depth + red >= 2 * PLY && nodePly >= 4 && -c - 30 >= SearchStack[nodePly - 3].static_eval && n >= 17 &&
                 orderScore <= 0)
-              red -= 4;
+              red -= PLY;
           }
-          if (safe && depth + red < 4) red = 4 - depth;
-          if (red < -8) {
+          if (safe && depth + red < PLY) red = PLY - depth;
+          if (red < -2 * PLY) {
             const int loss = eval + c;
-            if (gives || (alpha + c > 0 && alpha + c < loss && loss >= 6 && n < 16)) red = -8;
+            if (gives || (alpha + c > 0 && alpha + c < loss && loss >= 6 && n < 16)) red = -2 * PLY;
           }
           ply.flags |= REASON_REDUCED;
           SearchPly++;
           KnownEvalPly = SearchPly;
           KnownEval = c;
-          score = SearchMadeMove(alpha, alpha + 1, depth + red, nodeType == 1 ? -1 : 1);
+          score = SearchMadeMove(alpha, alpha + 1, depth + red, nodeType == ALL_NODE ? CUT_NODE : ALL_NODE);
           KnownEvalPly = -1;
           SearchPly--;
           ply.flags &= ~REASON_REDUCED;
@@ -1014,12 +1018,12 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
       SearchPly++;
       // 27. Pre-search: a shallow test whether the move stays well below alpha,
       // which spares the full search of a hopeless move.
-      if (!b.StopSearch && !reduced && moveDepth >= 16 && childType != 0 && ply.flags <= REASON_DOUBLE_THREAT &&
-          (ply.flags == 0 || !safe)) {
-        const int m = PreSearchByIndex[Min(loopIndex, 7)] + PreSearchByDepth[Min(moveDepth / 4, 15)];
-        int s = Search(-(alpha + 1) + m, -alpha + m, 0, 1, -1);
+      if (!b.StopSearch && !reduced && moveDepth >= 4 * PLY && childType != PV_NODE &&
+          ply.flags <= REASON_DOUBLE_THREAT && (ply.flags == 0 || !safe)) {
+        const int m = PreSearchByIndex[Min(loopIndex, 7)] + PreSearchByDepth[Min(moveDepth / PLY, 15)];
+        int s = Search(-(alpha + 1) + m, -alpha + m, 0, 1, CUT_NODE);
         if (!b.StopSearch && s >= -alpha + m) {
-          s = Search(-(alpha + 1) + m, -alpha + m, moveDepth - 4 * (moveDepth / 24) - 12, 1, -1);
+          s = Search(-(alpha + 1) + m, -alpha + m, moveDepth - PLY * (moveDepth / (6 * PLY)) - 3 * PLY, 1, CUT_NODE);
           if (!b.StopSearch && s >= -alpha + m) {
             score = -s;
             settled = 1;
@@ -1032,9 +1036,9 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
         score = SearchMadeMove(alpha, alpha + 1, moveDepth, childType);
         if (!b.StopSearch && score > alpha) {
           if (extraReduction)
-            score = SearchMadeMove(alpha, beta, moveDepth + 4, nodeType == 0 ? 0 : 1);
+            score = SearchMadeMove(alpha, beta, moveDepth + PLY, nodeType == PV_NODE ? PV_NODE : ALL_NODE);
           else if (beta - alpha > 1 && score < beta)
-            score = SearchMadeMove(score, beta, moveDepth, 0);
+            score = SearchMadeMove(score, beta, moveDepth, PV_NODE);
         }
       }
       SearchPly--;
@@ -1060,11 +1064,7 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
         bestMove = move;
         if (score >= beta) {
           if (IsQuietMove(move)) {
-            for (int j = stageStart; j < i; j++) {
-              const MoveEntry& earlier = MoveStack[j];
-              if (earlier.score != ENTRY_NOT_TRIED && IsQuietMove(earlier.move))
-                DecayHistory(depth, earlier.move, historyArgument, inCheck, earlier.flag);
-            }
+            DecayEarlierQuietMoves(stageStart, i, depth, historyArgument, inCheck);
             UpdateMoveHistory(depth, move, historyArgument, inCheck, entry.flag);
           }
           StoreHashAt(key, depth, move, score, HASH_LOWER, threat, nodeFlags, probed);

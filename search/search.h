@@ -4,6 +4,22 @@
 #include "board/searchstack.h"
 #include "board/types.h"
 
+// Depths count quarter plies, so that extensions and reductions can be parts
+// of a ply: PLY is one ply, and a depth of 6 * PLY searches six plies.
+constexpr int PLY = 4;
+
+// Node kinds, the nodeType of Search and Quiesce. PV_NODE is searched with an
+// open window (no table cut-offs, no null move, no static null cut, no
+// move-count pruning); the null-window kinds alternate from parent to child,
+// the first moves of a node of kind k leading to nodes of kind -k. CUT_NODE
+// is the kind of most null-window searches (later moves, the null move, the
+// singular tests and the pre-searches), expected to fail high; ALL_NODE,
+// expected to fail low, is never a singular candidate and reduces its late
+// moves hardest.
+constexpr int PV_NODE = 0;
+constexpr int CUT_NODE = -1;
+constexpr int ALL_NODE = 1;
+
 // Nodes of the current search; 64-bit so that a day of analysis cannot wrap it.
 extern int64_t Nodes;
 extern int32_t SelDepth;              // deepest ply reached in this search
@@ -49,11 +65,10 @@ extern void (*ReducedMoveHook)(int selector, Move move, int side, int aboveAlpha
 
 // Score of the position for the side to move, searched to depth quarter plies
 // inside the window (alpha, beta). nullAllowed 1 lets the node try the null
-// move; nodeType 0 is a principal-variation node, 1 and -1 the two kinds of
-// null-window node.
+// move; nodeType is one of the node kinds above.
 int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType);
 
-// Depth adjustment of one move in quarter plies (0 or negative, +4 at most for
+// Depth adjustment of one move in quarter plies (0 or negative, +PLY at most for
 // a capture into a pawn ending); writes this ply's reason flags and the child's
 // in_check. safeFlag points to the move's exchange-safety flag, worked out here
 // when it still holds 32700 and a fork or a check asks for it.
@@ -62,7 +77,7 @@ int ComputeExtension(int extendFull, int mateThreat, int depth, int onlyEvasion,
 
 // 1 when no move other than move reaches bound in a shallow search, else 0.
 int QuickSingularCheck(int bound, Move move, int safeFlag);
-// The same test at depth max(depth - 28, 4).
+// The same test at depth max(depth - 7 * PLY, PLY).
 int VerifySingularMove(int bound, int depth, Move move, int safeFlag);
 
 // 1 when the word is a pseudo-legal move of the side to move in the current

@@ -7,21 +7,24 @@
 #include "board/ordering.h"
 #include "board/position.h"
 #include "search/hashtable.h"
+#include "search/movepicker.h"
 
 // Ordering score written over an entry that was skipped or pruned, so the
 // history decay after a cut-off passes it by.
 constexpr int32_t ENTRY_NOT_TRIED = INT32_MIN;
 
-// 1 for a pawn move that changes file without a captured piece.
-inline int IsEnPassant(Move move) {
-  return MovePiece(move) == PAWN && MoveCaptured(move) == 0 && ((MoveFrom(move) ^ MoveTo(move)) & 7) != 0;
-}
-
 // 1 for a move that neither captures nor promotes nor takes en passant.
 inline int IsQuietMove(Move move) { return MoveCaptured(move) == 0 && MovePromotion(move) == 0 && !IsEnPassant(move); }
 
-// x >> s rounded toward minus infinity, without shifting a negative value.
-inline int32_t FloorShift(int32_t x, int s) { return x >= 0 ? x >> s : -((-(x + 1)) >> s) - 1; }
+// After a cut-off by a quiet move: lowers the history of the quiet moves of
+// MoveStack[start, cut) that were searched before it.
+inline void DecayEarlierQuietMoves(int start, int cut, int depth, uint32_t historyArgument, int inCheck) {
+  for (int i = start; i < cut; i++) {
+    const MoveEntry& entry = MoveStack[i];
+    if (entry.score == ENTRY_NOT_TRIED || !IsQuietMove(entry.move)) continue;
+    DecayHistory(depth, entry.move, historyArgument, inCheck, entry.flag);
+  }
+}
 
 // Moves the entry of highest score in [index, end) to index, keeping the order
 // of the others (the earlier of two equal scores comes first). Gives its score.

@@ -34,10 +34,6 @@ static void UnmakeProbeMove() {
   UnmakeMove();
   SearchPly--;
 }
-static bool IsEnPassant(Move move) {
-  return MovePiece(move) == PAWN && MoveCaptured(move) == 0 && MovePromotion(move) == 0 &&
-         ((MoveFrom(move) ^ MoveTo(move)) & 7) != 0;
-}
 // Legality of a generated move: in check every evasion is legal; otherwise a
 // king may not step onto an attacked square and no other piece may open a
 // line to its king.

@@ -88,7 +88,7 @@ const Entry* Find(const std::vector<Entry>& list, const std::string& text) {
   return nullptr;
 }
 
-bool IsEnPassant(Move m) { return MovePiece(m) == PAWN && (m >> 15) == 0 && ((MoveFrom(m) ^ MoveTo(m)) & 7) != 0; }
+bool TakesEnPassant(Move m) { return MovePiece(m) == PAWN && (m >> 15) == 0 && ((MoveFrom(m) ^ MoveTo(m)) & 7) != 0; }
 bool IsCastling(Move m) {
   int d = FileOf(MoveFrom(m)) - FileOf(MoveTo(m));
   return MovePiece(m) == KING && (d == 2 || d == -2);
@@ -223,7 +223,7 @@ TEST_F(EvasionsChecksTest, EvasionFlagsAndScores) {
   ASSERT_NE(take, nullptr);
   EXPECT_EQ(take->score, ScoreMove(take->move, 1) + 0x20027100);
   for (const Entry& e : list) {
-    if (MoveCaptured(e.move) == 0 && !IsEnPassant(e.move)) {
+    if (MoveCaptured(e.move) == 0 && !TakesEnPassant(e.move)) {
       EXPECT_GT(take->score, e.score) << Text(e.move);
     }
   }
@@ -402,13 +402,13 @@ void CheckEvasionsHere(const std::vector<Move>& legal, WalkStats& st) {
   for (const Entry& e : list) {
     if (!seen.insert(e.move).second) Fail(st, "evasion twice: " + Text(e.move));
     if (IsCastling(e.move)) Fail(st, "castling as evasion: " + Text(e.move));
-    uint32_t flag = (MovePiece(e.move) == KING || IsEnPassant(e.move)) ? 1 : (uint32_t)SeeNonNegative(e.move);
+    uint32_t flag = (MovePiece(e.move) == KING || TakesEnPassant(e.move)) ? 1 : (uint32_t)SeeNonNegative(e.move);
     if (e.flag != flag) Fail(st, "evasion flag: " + Text(e.move));
-    if (IsEnPassant(e.move)) st.enPassantEvasions++;
+    if (TakesEnPassant(e.move)) st.enPassantEvasions++;
     if (MovePiece(e.move) != KING && IsPinned(MoveFrom(e.move))) Fail(st, "pinned piece moves: " + Text(e.move));
     if (LegalAfterMaking(e.move))
       kept.insert(e.move);
-    else if (!IsEnPassant(e.move))
+    else if (!TakesEnPassant(e.move))
       Fail(st, "illegal evasion: " + Text(e.move));
   }
   std::set<Move> want(legal.begin(), legal.end());
