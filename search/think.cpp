@@ -24,6 +24,7 @@
 #include "search/limits.h"
 
 int32_t SearchStartTime = 0;
+int64_t SearchStartMs = 0;
 int32_t TargetTime = 0;
 int32_t MaxTime = 0;
 int32_t PollInterval = 50000;
@@ -65,6 +66,13 @@ static int64_t Min64(int64_t a, int64_t b) { return a < b ? a : b; }
 static int64_t Max64(int64_t a, int64_t b) { return a > b ? a : b; }
 
 int32_t ClockCentiseconds() { return (int32_t)(TimeMs() / 10); }
+
+void StartSearchClock() {
+  SearchStartMs = TimeMs();
+  SearchStartTime = (int32_t)(SearchStartMs / 10);
+}
+
+int64_t ElapsedMs() { return TimeMs() - SearchStartMs; }
 
 Move FindLegalMove(Move move) {
   if (PonderListEnd < PONDER_LIST_START + 1) return 0;
@@ -117,6 +125,29 @@ int ShouldResign() {
   return count >= ResignTimes;
 }
 
+// Centiseconds kept back for the planned moves, on top of the share of the
+// clock the plain plan leaves unused. Each move costs MOVE_OVERHEAD beyond
+// its search; an increment of at least that pays it and nothing is kept.
+// At sudden death the reserve of all planned moves is capped by a small
+// fixed part for the pipe plus a share of the clock: on a short clock (two
+// seconds for the game) the full reserve would eat nearly all of it and the
+// engine would move at once, while the cap lets the target shrink with the
+// clock. A control of so many moves counts on 30 moves at most and gets its
+// time back at the boundary, so it keeps the full reserve.
+static int64_t ClockReserve(int64_t clockUsable, int64_t moves, int64_t increment, int suddenDeath) {
+  const int64_t unpaid = Max64(MOVE_OVERHEAD - increment, 0);
+  if (unpaid == 0 || !suddenDeath) return unpaid * moves;
+  const int64_t cap = CLOCK_RESERVE_BASE + Max64(clockUsable, 0) / CLOCK_RESERVE_SHARE;
+  return Min64(unpaid * moves, cap);
+}
+
+// Milliseconds a fixed time a move may take: the answer has to be through
+// the pipe before the time runs out.
+static int64_t MoveTimeLimitMs(int64_t timePerMove) {
+  const int64_t ms = 10 * timePerMove;
+  return ms - MOVE_TIME_MARGIN_MS - ms / MOVE_TIME_MARGIN_SHARE;
+}
+
 void PlanTime() {
   const int64_t timeLeft = Limits.TimeLeft;
   const int64_t moveNumber = GamePly / 2 + 1;
@@ -142,13 +173,7 @@ void PlanTime() {
       moves = Max64((int64_t)(((double)d + 59.3) * 0.5 + 2.0), 3);
     }
     if (moves < 1) moves = 1;
-    // Every move costs some time beyond its search (input, output, the
-    // interface): a reserve for each planned move keeps the clock from
-    // running down to nothing in a long game without increment. An
-    // increment of at least the reserve pays that cost each move, so only
-    // the part it leaves unpaid is kept back.
-    const int64_t reserve = Max64(MOVE_OVERHEAD - increment, 0);
-    const int64_t usable = clockUsable - reserve * moves;
+    const int64_t usable = clockUsable - ClockReserve(clockUsable, moves, increment, Limits.MovesToGo <= 0);
     target = (usable - increment + moves * increment) / moves;
     if (Limits.MovesToGo <= 0 && thread_board.MaterialIndex != MATERIAL_OUTSIDE) {
       int64_t scale = MaterialTable[thread_board.MaterialIndex].scale;
@@ -159,6 +184,11 @@ void PlanTime() {
   TargetTime = target < 1 ? 1 : ClampToInt32(target);
   MaxTime = ClampToInt32(limit);
   PollInterval = TargetTime >= 301 ? 50000 : TargetTime >= 101 ? 20000 : 5000;
+  // Polls every thousand nodes where a late poll costs: a move that must be
+  // made at once (a clock nearly run out) then takes well under a
+  // millisecond, and a fixed time a move ends within its margin also when
+  // a busy machine slows the search down several times.
+  if (TargetTime < 11 || Limits.TimePerMove > 0) PollInterval = 1000;
 }
 
 // A node limit is tested at the polls: keep them close enough to it.
@@ -169,7 +199,9 @@ static void FitPollIntervalToNodeLimit() {
 }
 
 // The stop test shared by the three polls; earlyStop applies the rule that
-// no new iteration starts after three fifths of the target.
+// no new iteration starts after three fifths of the target. The plan is in
+// centiseconds, the clock is read in milliseconds: a whole centisecond
+// between two readings would let a search overrun its limit by up to ten.
 static int StopTest(int earlyStop) {
   PollCountdown = PollInterval;
   if (InputAvailable()) {
@@ -177,7 +209,7 @@ static int StopTest(int earlyStop) {
     if (thread_board.StopSearch) return 1;
   }
   if (Limits.NodeLimit > 0 && Nodes >= Limits.NodeLimit) return 1;
-  if (PonderSearchActive && HintSearch && ClockCentiseconds() - SearchStartTime > HINT_SEARCH_TIME) {
+  if (PonderSearchActive && HintSearch && ElapsedMs() > 10 * HINT_SEARCH_TIME) {
     HintSearch = 0;
     return 1;
   }
@@ -186,10 +218,12 @@ static int StopTest(int earlyStop) {
 
   int easy = MoveStack[0].move == EasyMove;
   if (!easy) EasyMove = 0;
-  const int64_t elapsed = ClockCentiseconds() - SearchStartTime;
-  const int64_t target = TargetTime;
+  const int64_t elapsed = ElapsedMs();
+  const int64_t target = 10 * (int64_t)TargetTime;
+  // A fixed time a move is a limit the answer must meet, pipe included.
+  const int64_t maxTime = Limits.TimePerMove > 0 ? MoveTimeLimitMs(MaxTime) : 10 * (int64_t)MaxTime;
   if (earlyStop && elapsed > 3 * target / 5) return 1;
-  if (PastFirstRootMove && !easy && !TbRootHit && elapsed <= Min64(5 * target / 3, MaxTime)) return 0;
+  if (PastFirstRootMove && !easy && !TbRootHit && elapsed <= Min64(5 * target / 3, maxTime)) return 0;
 
   int64_t t = easy ? target / 3 : target;
   int64_t previous = PrevScoreSide == RootSide ? PrevScore : -(int64_t)PrevScore;
@@ -201,7 +235,7 @@ static int StopTest(int earlyStop) {
   } else if (drop > 20) {
     t = 2 * t + t / 2;
   }
-  return elapsed >= Min64(t, MaxTime);
+  return elapsed >= Min64(t, maxTime);
 }
 
 int CheckTime() { return StopTest(0); }
@@ -303,7 +337,7 @@ static int StartPondering() {
     int savedPost = PostMode;
     HintSearch = 1;
     PostMode = 0;
-    SearchStartTime = ClockCentiseconds();
+    StartSearchClock();
     thread_board.StopSearch = 0;
     TypedMove = 0;
     NewGameRequest = 0;
@@ -356,7 +390,7 @@ void Think() {
   for (;;) {
     // The plan of this pass.
     EngineSide = thread_board.SideToMove;
-    SearchStartTime = ClockCentiseconds();
+    StartSearchClock();
     thread_board.StopSearch = 0;
     TypedMove = 0;
     NewGameRequest = 0;

@@ -10,6 +10,16 @@
 // the interface's own delay, a busy machine) so the clock never runs out.
 // An increment pays it in part or in full, and only the rest is kept back.
 constexpr int64_t MOVE_OVERHEAD = 3;
+// The reserve of the planned moves never takes more than this many
+// centiseconds plus a share (1 / CLOCK_RESERVE_SHARE) of the usable clock,
+// so that a short clock is still spent on searching.
+constexpr int64_t CLOCK_RESERVE_BASE = 10;
+constexpr int64_t CLOCK_RESERVE_SHARE = 16;
+// A fixed time a move is answered this many milliseconds plus a share
+// (1 / MOVE_TIME_MARGIN_SHARE) of the time before it runs out: the line
+// still has to be written and read through the pipe.
+constexpr int64_t MOVE_TIME_MARGIN_MS = 10;
+constexpr int64_t MOVE_TIME_MARGIN_SHARE = 50;
 
 // Time plan without a clock: a fixed-depth or analysis search is never
 // stopped by time.
@@ -20,6 +30,7 @@ constexpr int RECENT_RING_SIZE = 10;           // slot 9 is the newest
 
 // The plan of the current search (centiseconds).
 extern int32_t SearchStartTime;   // TimeMs() / 10 at the start
+extern int64_t SearchStartMs;     // TimeMs() at the start
 extern int32_t TargetTime;
 extern int32_t MaxTime;
 extern int32_t PollInterval;      // nodes between two polls of the stop test
@@ -98,3 +109,7 @@ void PlanTime();
 int ShouldResign();
 // Centiseconds on the engine's clock.
 int32_t ClockCentiseconds();
+// Starts the search's clock (SearchStartMs and SearchStartTime).
+void StartSearchClock();
+// Milliseconds since SearchStartMs.
+int64_t ElapsedMs();

@@ -10,6 +10,7 @@
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "interface/settings.h"
+#include "platform/platform.h"
 #include "search/tokens.h"
 #include "search/input.h"
 #include "search/root.h"
@@ -71,6 +72,12 @@ class QuietInput {
 // No material scaling: three knights put the material outside the table.
 const char* const UNSCALED = "7k/8/8/8/8/8/8/NNNK4 w - - 0 1";
 
+// The search clock started `ms` milliseconds ago.
+void StartedAgo(int64_t ms) {
+  SearchStartMs = TimeMs() - ms;
+  SearchStartTime = (int32_t)(SearchStartMs / 10);
+}
+
 TEST(TimePlanTest, TargetAndLimit) {
   EnsureEvalReady();
   struct Case {
@@ -93,8 +100,18 @@ TEST(TimePlanTest, TargetAndLimit) {
       // Sudden death at ply 0 with a minute: 44 moves.
       {"sudden death", 0, 0, 6000, 0, 0, 0, (5699 - MOVE_OVERHEAD * 44) / 44, 7 * ((5699 - MOVE_OVERHEAD * 44) / 44)},
       {"time per move", 0, 0, NO_CLOCK, 250, 0, 0, 250, 250},
+      // Two seconds for the game: the reserve of 44 moves (132) would leave
+      // 57 of the 189 usable centiseconds; capped at 10 + 189 / 16 = 21 it
+      // leaves 168.
+      {"sudden death, two seconds", 0, 0, 200, 0, 0, 0, 168 / 44, 7 * (168 / 44)},
+      // A second and a half at move 21 (29 moves to plan for): 141 usable,
+      // 10 + 141 / 16 = 18 kept back.
+      {"sudden death, 1.5 s at move 21", 40, 0, 150, 0, 0, 0, (141 - 18) / 29, 7 * ((141 - 18) / 29)},
+      // Twenty moves in three seconds: a control of so many moves keeps the
+      // full reserve (60 of the 284 usable centiseconds).
+      {"uci 20 moves in 3 s", 0, 1, 300, 0, 20, 0, (284 - 60) / 20, (284 - 60) / 3},
       // Nothing left: the least target, and a limit already passed.
-      {"no time left", 0, 0, 0, 0, 0, 0, 1, (-1 - MOVE_OVERHEAD * 44) / 3},
+      {"no time left", 0, 0, 0, 0, 0, 0, 1, (-1 - CLOCK_RESERVE_BASE) / 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,16 +152,56 @@ TEST(TimePlanTest, HugeClocksDoNotOverflow) {
   ResetClock();
 }
 
-TEST(TimePlanTest, PollIntervalFollowsTheTarget) {
+// Sudden death without increment, at every clock up to a minute: the target
+// never falls as the clock grows (no cliff where a reserve takes the rest),
+// the limit stays inside the clock, and from a second and a half on the
+// engine plans at least a few centiseconds a move.
+TEST(TimePlanTest, ShortClocksShrinkTheTargetSmoothly) {
   EnsureEvalReady();
+  for (int plies : {0, 40, 120}) {
+    SCOPED_TRACE(plies);
+    ASSERT_TRUE(SetFenPosition(UNSCALED));
+    for (int i = 0; i < plies; i++) {
+      static const char* const kings[] = {"d1e1", "h8g8", "e1d1", "g8h8"};
+      Play({kings[i % 4]});
+    }
+    int32_t lastTarget = 0;
+    for (int32_t clock = 0; clock <= 6000; clock++) {
+      ResetClock();
+      Limits.TimeLeft = clock;
+      PlanTime();
+      ASSERT_GE(TargetTime, lastTarget) << clock;
+      ASSERT_LT(MaxTime, clock > 0 ? clock / 3 : 1) << clock;
+      const int32_t least = clock >= 300 ? 5 : clock >= 150 ? 2 : 1;
+      ASSERT_GE(TargetTime, least) << clock;
+      lastTarget = TargetTime;
+    }
+  }
+  ResetClock();
+}
+
+TEST(TimePlanTest, PollIntervalFollowsTheTarget) {
   struct {
-    int32_t perMove, interval;
-  } cases[] = {{301, 50000}, {300, 20000}, {101, 20000}, {100, 5000}, {1, 5000}};
+    int32_t clock, target, interval;
+  } cases[] = {{318, 301, 50000}, {317, 300, 20000}, {108, 101, 20000}, {107, 100, 5000},
+               {13, 11, 5000},    {12, 10, 1000},    {3, 1, 1000}};
   for (auto c : cases) {
+    // One move to the control, an increment that needs no reserve: the
+    // target is the usable clock.
     ResetClock();
-    Limits.TimePerMove = c.perMove;
+    UciMode = 1;
+    Limits.TimeLeft = c.clock;
+    Limits.MovesToGo = 1;
+    Limits.Increment = MOVE_OVERHEAD;
     PlanTime();
-    EXPECT_EQ(PollInterval, c.interval) << c.perMove;
+    ASSERT_EQ(TargetTime, c.target);
+    EXPECT_EQ(PollInterval, c.interval) << c.target;
+    // A fixed time a move of the same size is a limit: its polls come every
+    // thousand nodes.
+    ResetClock();
+    Limits.TimePerMove = c.target;
+    PlanTime();
+    EXPECT_EQ(PollInterval, 1000) << c.target;
   }
   ResetClock();
 }
@@ -198,7 +255,7 @@ TEST(StopTestTest, TheTimeRule) {
     PrevScore = c.previous;
     RootScores[0] = c.score;
     thread_board.StopSearch = 0;
-    SearchStartTime = ClockCentiseconds() - c.elapsed;
+    StartedAgo(10 * c.elapsed);
     EXPECT_EQ(c.early ? CheckTimeNewIteration() : CheckTime(), c.stop);
   }
   // The previous score seen from the other side counts negated: a drop of 70.
@@ -207,13 +264,13 @@ TEST(StopTestTest, TheTimeRule) {
   PrevScoreSide = BLACK;
   PrevScore = 0;
   RootScores[0] = -70;
-  SearchStartTime = ClockCentiseconds() - 390;
+  StartedAgo(3900);
   MovesOutOfBook = 0;
   EXPECT_EQ(CheckTime(), 0);
   PrevScore = -40;  // +40 for the root side: a drop of 110
   EXPECT_EQ(CheckTime(), 0);
   // A ponder search, a UCI ponder search and a fixed depth are never timed.
-  SearchStartTime = ClockCentiseconds() - 100000;
+  StartedAgo(1000000);
   for (int which = 0; which < 3; which++) {
     PonderSearchActive = which == 0;
     Limits.UciPonder = which == 1;
@@ -226,9 +283,59 @@ TEST(StopTestTest, TheTimeRule) {
   // A node limit stops whatever the clock.
   Limits.NodeLimit = 1000;
   Nodes = 1000;
-  SearchStartTime = ClockCentiseconds();
+  StartedAgo(0);
   EXPECT_EQ(CheckTime(), 1);
   Nodes = 0;
+  ResetClock();
+}
+
+// A fixed time a move ("st", "movetime") is a limit on the wall clock: the
+// answer must be through the pipe within it, so the search ends a margin of
+// 10 ms and a fiftieth of the time before it, whatever the score does.
+TEST(StopTestTest, AFixedTimeAMoveEndsBeforeTheTime) {
+  EnsureEvalReady();
+  ASSERT_TRUE(SetFenPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+  struct Case {
+    int32_t perMove;  // centiseconds
+    int64_t elapsed;  // milliseconds
+    int pastFirst;
+    int32_t score;    // the previous score was 0
+    int stop;
+  } cases[] = {
+      // One second: the answer is due after 1000 - 10 - 20 = 970 ms.
+      {100, 940, 0, 0, 0},
+      {100, 975, 0, 0, 1},
+      {100, 940, 1, 0, 0},
+      {100, 975, 1, 0, 1},
+      // A falling score asks for more time than there is.
+      {100, 975, 1, -100, 1},
+      // A fifth of a second: due after 200 - 10 - 4 = 186 ms.
+      {20, 160, 1, 0, 0},
+      {20, 192, 1, 0, 1},
+      {20, 192, 1, -100, 1},
+  };
+  QuietInput input;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.perMove << " cs, " << c.elapsed << " ms, past first " << c.pastFirst);
+    ResetClock();
+    Limits.TimePerMove = c.perMove;
+    PlanTime();
+    RootDepthLimit = NO_DEPTH_LIMIT;
+    PonderSearchActive = 0;
+    Limits.UciPonder = 0;
+    HintSearch = 0;
+    TbRootHit = 0;
+    PastFirstRootMove = c.pastFirst;
+    MoveStack[0].move = ParseMove("e2e4");
+    EasyMove = 0;
+    MovesOutOfBook = 1;
+    RootSide = PrevScoreSide = WHITE;
+    PrevScore = 0;
+    RootScores[0] = c.score;
+    thread_board.StopSearch = 0;
+    StartedAgo(c.elapsed);
+    EXPECT_EQ(CheckTime(), c.stop);
+  }
   ResetClock();
 }
 
