@@ -233,7 +233,8 @@ static void RunGo(int count) {
   Think();
 }
 
-// UCI "setoption name N value V".
+// UCI "setoption name N value V". A spin option's value is held to the
+// range "uci" advertises for it, so no value outside reaches the engine.
 static void SetUciOption() {
   if (!CommandMatches("name", Tokens[1])) return;
   const char* option = Tokens[2];
@@ -241,19 +242,19 @@ static void SetUciOption() {
   const int32_t value = ParseNumber(Tokens[4]);
   if (CommandMatches("Aggressivity", option)) {
     if (!hasValue) return;
-    Aggressivity = value;
-    AggressivityHalf = value / 2;
+    Aggressivity = Clamp(value, 0, STYLE_PERCENT_MAX);
+    AggressivityHalf = Aggressivity / 2;
   } else if (CommandMatches("Defensivity", option)) {
     if (!hasValue) return;
-    Cowardice = value;
-    CowardiceHalf = value / 2;
+    Cowardice = Clamp(value, 0, STYLE_PERCENT_MAX);
+    CowardiceHalf = Cowardice / 2;
   } else if (CommandMatches("MultiPV", option)) {
     if (!hasValue) return;
-    MultiPV = value < 1 ? 1 : value;
+    MultiPV = Clamp(value, 1, MULTIPV_MAX);
   } else if (CommandMatches("Hash", option)) {
-    if (hasValue) SetHashSizeMb(value);
+    if (hasValue) SetHashSizeMb(Clamp(value, 0, HASH_MB_MAX));
   } else if (CommandMatches("PawnHash", option)) {
-    if (hasValue) SetPawnHashSizeMb(value);
+    if (hasValue) SetPawnHashSizeMb(Clamp(value, 0, HASH_MB_MAX));
   } else if (CommandMatches("Clear", option)) {
     if (CommandMatches("Hash", Tokens[3])) ClearTranspositionTable();
   } else if (CommandMatches("OwnBook", option)) {
@@ -316,14 +317,14 @@ static void RunPerft(int count) {
 static void PrintUciIdentification() {
   printf("id name Corvatine 1.96\n");
   printf("id author Quendrel\n");
-  printf("option name Hash type spin min 0 max 1024 default 10\n");
-  printf("option name PawnHash type spin min 0 max 1024 default 7\n");
+  printf("option name Hash type spin min 0 max %d default 10\n", HASH_MB_MAX);
+  printf("option name PawnHash type spin min 0 max %d default 7\n", HASH_MB_MAX);
   printf("option name SyzygyPath type string default c:\\tablebases\\\n");
   printf("option name OpeningsBook type string default .\\book.crv\n");
   printf("option name OwnBook type check default true\n");
-  printf("option name MultiPV type spin min 1 max 1024 default 1\n");
-  printf("option name Aggressivity type spin min 0 max 300 default %d\n", Aggressivity);
-  printf("option name Defensivity type spin min 0 max 300 default %d\n", Cowardice);
+  printf("option name MultiPV type spin min 1 max %d default 1\n", MULTIPV_MAX);
+  printf("option name Aggressivity type spin min 0 max %d default %d\n", STYLE_PERCENT_MAX, Aggressivity);
+  printf("option name Defensivity type spin min 0 max %d default %d\n", STYLE_PERCENT_MAX, Cowardice);
   printf("option name Clear Hash type button\n");
   printf("uciok\n");
   fflush(stdout);

@@ -151,9 +151,9 @@ static void ApplyIniLine(const char* line, const char* value, const char* rest) 
   } else if (CommandMatches("PawnHashSize", line)) {
     if (!ReadTablePower(value, 12, 23, &PawnHashEntries)) RefusePawnHashSize();
   } else if (CommandMatches("Aggressivity", line)) {
-    AggressivityHalf = SetBoundedNumber(value, &Aggressivity, "AGGRESSIVITY", 300, DEFAULT_AGGRESSIVITY) / 2;
+    AggressivityHalf = SetBoundedNumber(value, &Aggressivity, "AGGRESSIVITY", STYLE_PERCENT_MAX, DEFAULT_AGGRESSIVITY) / 2;
   } else if (CommandMatches("Cowardice", line)) {
-    CowardiceHalf = SetBoundedNumber(value, &Cowardice, "COWARDICE", 300, DEFAULT_COWARDICE) / 2;
+    CowardiceHalf = SetBoundedNumber(value, &Cowardice, "COWARDICE", STYLE_PERCENT_MAX, DEFAULT_COWARDICE) / 2;
   } else if (CommandMatches("VarietyOfPlay", line)) {
     SetBoundedNumber(value, &VarietyOfPlay, "VarietyOfPlay", 100, DEFAULT_VARIETY_OF_PLAY);
   } else if (CommandMatches("BookLearningBound", line)) {

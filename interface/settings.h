@@ -24,6 +24,11 @@ constexpr int32_t DEFAULT_RESIGN_TIMES = 3;
 constexpr int32_t DEFAULT_VARIETY_OF_PLAY = 10;
 constexpr int32_t DEFAULT_BOOK_LEARNING_BOUND = 400;
 
+// Ranges of the settings that the UCI options advertise as spins; every way
+// of setting one holds it to its range.
+constexpr int32_t STYLE_PERCENT_MAX = 300;  // Aggressivity and Cowardice ("Defensivity"): 0 .. 300
+constexpr int32_t MULTIPV_MAX = 1024;       // MultiPV: 1 .. 1024
+
 // Modes of the interface alone.
 extern int32_t FritzMode;
 extern int32_t UciDebug;

@@ -25,9 +25,6 @@ void SetHashIndexDivisor(uint32_t entries) {
   HashIndexDivisor = entries;
 }
 
-// The largest size of the options "Hash" and "PawnHash", in megabytes.
-constexpr int HASH_MB_MAX = 1024;
-
 // Allocates every table, then clears the hashes.
 void AllocateHashTables() {
   AllocateTranspositionTable();

@@ -26,6 +26,8 @@ void FreeHashTables();
 // SearchAge 0.
 void AllocateTranspositionTable();
 void ClearTranspositionTable();
+// The largest size of the options "Hash" and "PawnHash", in megabytes.
+constexpr int HASH_MB_MAX = 1024;
 // Resize from the UCI options "Hash" and "PawnHash": the old table is freed,
 // the new one allocated and cleared. Sizes are held to 0 .. 1024 MB; "Hash"
 // 0 is a table without entries, "PawnHash" 0 gets the 1 MB table. A size

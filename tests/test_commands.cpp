@@ -4,11 +4,16 @@
 
 #include <cstdint>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "eval/evaluate.h"
+#include "eval/hashes.h"
 #include "interface/commands.h"
 #include "interface/settings.h"
+#include "search/hashtable.h"
+#include "search/transposition.h"
 #include "search/commandtable.h"
 #include "search/tokens.h"
 #include "test_support.h"
@@ -300,3 +305,53 @@ TEST_F(CommandTest, ModeCommands) {
 }
 
 }  // namespace
+
+namespace {
+
+// The value in force of a spin option, in the option's own units; Hash and
+// PawnHash by the number of entries their size in megabytes gives.
+bool SpinHolds(const std::string& name, int32_t expected) {
+  if (name == "Hash") return HashEntries == HashEntriesForMb(expected, sizeof(TranspositionEntry));
+  if (name == "PawnHash")  // 0 MB gets the 1 MB table
+    return PawnHashEntries == HashEntriesForMb(expected < 1 ? 1 : expected, sizeof(PawnHashEntry));
+  if (name == "MultiPV") return MultiPV == expected;
+  if (name == "Aggressivity") return Aggressivity == expected && AggressivityHalf == expected / 2;
+  if (name == "Defensivity") return Cowardice == expected && CowardiceHalf == expected / 2;
+  ADD_FAILURE() << "a spin option the test does not know: " << name;
+  return false;
+}
+
+}  // namespace
+
+// Every spin option "uci" advertises, set to both ends of the 32-bit range,
+// is held to the range it advertises.
+TEST_F(CommandTest, SpinOptionsAreHeldToTheirAdvertisedRange) {
+  const int32_t savedHash = HashEntries, savedPawnHash = PawnHashEntries;
+  testing::internal::CaptureStdout();
+  Dispatch("uci");
+  const std::string said = testing::internal::GetCapturedStdout();
+  std::istringstream lines(said);
+  int spins = 0;
+  for (std::string text; std::getline(lines, text);) {
+    char name[64];
+    int32_t low, high;
+    if (sscanf(text.c_str(), "option name %63s type spin min %d max %d", name, &low, &high) != 3) continue;
+    spins++;
+    for (const auto& [sent, held] : {std::pair{INT32_MAX, high}, std::pair{INT32_MIN, low}}) {
+      const std::string line = "setoption name " + std::string(name) + " value " + std::to_string(sent);
+      Dispatch(line.c_str());
+      EXPECT_TRUE(SpinHolds(name, held)) << line << " should hold " << held;
+    }
+  }
+  EXPECT_EQ(spins, 5) << said;
+  Dispatch("setoption name Aggressivity value 100");
+  Dispatch("setoption name Defensivity value 100");
+  Dispatch("setoption name MultiPV value 1");
+  HashEntries = savedHash;
+  AllocateTranspositionTable();
+  ClearTranspositionTable();
+  PawnHashEntries = savedPawnHash;
+  AllocatePawnHash();
+  ClearPawnHash();
+  Dispatch("xboard");
+}
