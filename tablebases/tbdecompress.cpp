@@ -299,7 +299,7 @@ static bool PlaceAreas(FileCursor& c, pairs_data** d, uint64_t (*sizes)[3], int 
 int init_table_wdl(tb_entry* entry, const char* name) {
   // 1. Map the file.
   int mapped = map_file(name, ".rtbw", &entry->data, &entry->size);
-  if (mapped == 0) printf("Could not find %s.rtbw\n", name);
+  if (mapped == 0) printf("info string Could not find %s.rtbw\n", name);
   if (mapped <= 0) {
     fflush(stdout);
     return 0;
@@ -309,7 +309,7 @@ int init_table_wdl(tb_entry* entry, const char* name) {
   NameCounts(name, counts);
   bool ok = c.Has(5) && memcmp(entry->data, WDL_MAGIC, 4) == 0;
   if (!ok) {
-    puts("Corrupted table.");
+    puts("info string Corrupted table.");
   } else {
     // 2. The layout must be the one the name asks for.
     int split = entry->data[4] & 1, files = entry->data[4] & 2 ? 4 : 1;
@@ -376,7 +376,7 @@ int init_table_dtz(tb_entry* entry, const char* name) {
   if (entry->data == nullptr) return 0;
   FileCursor c = {entry->data, entry->size, 0, false};
   if (!c.Has(5) || memcmp(entry->data, DTZ_MAGIC, 4) != 0) {
-    puts("Corrupted table.");
+    puts("info string Corrupted table.");
     fflush(stdout);
     return 0;
   }

@@ -345,6 +345,17 @@ static tb_entry* DtzEntry(uint64_t key) {
   return entry;
 }
 
+// A DTZ table whose data proved damaged is released and not loaded again
+// while the registry lasts: its cache slot keeps the keys without an entry,
+// and the WDL entry of the material marks the file as failed.
+static void ForgetDtzTable(tb_entry* entry, uint64_t key) {
+  for (auto& slot : dtz_table)
+    if (slot.entry == entry) slot.entry = nullptr;
+  free_dtz_entry(entry);
+  tb_hash_entry* wdl = find_tb_slot(key);
+  if (wdl != nullptr) wdl->ptr->dtz_failed = 1;
+}
+
 // Raw DTZ of the current position from its table, given its WDL (not 0).
 // *success -1 when the table stores only the other side to move.
 static int probe_dtz_table(int wdl, int* success) {
@@ -401,6 +412,7 @@ static int probe_dtz_table(int wdl, int* success) {
   }
   if (res < 0) {
     ReportCorruptData(entry, key, ".rtbz");
+    ForgetDtzTable(entry, key);
     *success = 0;
     return 0;
   }

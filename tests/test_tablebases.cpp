@@ -491,6 +491,9 @@ TEST_F(TablebaseTest, DamagedFilesAreReportedAndNotUsed) {
     std::string printed;
     EXPECT_EQ(ProbeAFew(&printed), 0) << c.what;
     EXPECT_FALSE(printed.empty()) << c.what;
+    // Every message is an "info string" line, which a UCI interface shows.
+    std::istringstream lines(printed);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("info string ", 0), 0u) << c.what;
     // Reported once: the second round prints nothing more.
     EXPECT_EQ(ProbeAFew(&printed), 0) << c.what;
     EXPECT_EQ(printed, "") << c.what;
@@ -513,6 +516,15 @@ TEST_F(TablebaseTest, DamagedFilesAreReportedAndNotUsed) {
     ProbeAFew(&printed);
     RemoveTree(dir);
   }
+  // A table whose file has gone since the registry was built.
+  std::string gone = MakeTempDir();
+  CopyFile(shared + "/KQvK.rtbw", gone + "/KQvK.rtbw");
+  InitCaptured(gone);
+  ASSERT_EQ(unlink((gone + "/KQvK.rtbw").c_str()), 0);
+  std::string said;
+  EXPECT_EQ(ProbeAFew(&said), 0);
+  EXPECT_EQ(said, "info string Could not find KQvK.rtbw\n");
+  RemoveTree(gone);
   // A damaged DTZ file leaves the WDL probes working.
   std::string dir = MakeTempDir();
   CopyFile(shared + "/KQvK.rtbw", dir + "/KQvK.rtbw");
@@ -520,6 +532,38 @@ TEST_F(TablebaseTest, DamagedFilesAreReportedAndNotUsed) {
   InitCaptured(dir);
   std::string printed;
   EXPECT_EQ(ProbeAFew(&printed), 2);  // the two WDL probes of KQvK
+  RemoveTree(dir);
+  init_tablebases(shared.c_str());
+}
+
+// A DTZ file whose header is sound but whose index names blocks past its
+// size table: the first probe that reads it reports it, and the table is
+// forgotten as a damaged WDL table is (no second message, no further probe
+// of it), while the WDL probes of the material go on.
+TEST_F(TablebaseTest, ADtzTableWithDamagedDataIsReportedOnceAndForgotten) {
+  const std::string shared = SharedPath("syzygy");
+  // 1. Where the index of the sound file lies, from its parsed entry.
+  std::string dir = MakeTempDir();
+  CopyFile(shared + "/KQvK.rtbw", dir + "/KQvK.rtbw");
+  CopyFile(shared + "/KQvK.rtbz", dir + "/KQvK.rtbz");
+  InitCaptured(dir);
+  std::string printed;
+  ASSERT_EQ(ProbeAFew(&printed), 4) << printed;  // WDL and DTZ of both KQvK positions
+  const dtz_entry_piece* sound = (const dtz_entry_piece*)dtz_table[0].entry;
+  ASSERT_NE(sound, nullptr);
+  const size_t at = (size_t)(sound->precomp->indextable - sound->head.data);
+  const size_t bytes = (size_t)sound->precomp->index_entries * 6;
+  // 2. The same file with every index entry naming a block far past the table.
+  std::ifstream in(shared + "/KQvK.rtbz", std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_LE(at + bytes, data.size());
+  for (size_t i = 0; i < bytes; i += 6) data.replace(at + i, 4, "\xf0\xff\xff\xff");
+  std::ofstream(dir + "/KQvK.rtbz", std::ios::binary | std::ios::trunc).write(data.data(), (std::streamsize)data.size());
+  InitCaptured(dir);
+  EXPECT_EQ(ProbeAFew(&printed), 2);  // the two WDL probes
+  EXPECT_EQ(printed, "info string Corrupted data in KQvK.rtbz; the table is not used.\n");
+  EXPECT_EQ(ProbeAFew(&printed), 2);
+  EXPECT_EQ(printed, "");
   RemoveTree(dir);
   init_tablebases(shared.c_str());
 }
