@@ -275,18 +275,28 @@ static int UpdateLearningRecord(uint32_t keyLo, uint32_t keyHi, int32_t depth, i
   return 1;
 }
 
+// One message when "learn.log" cannot take a line, then no more logging in
+// this run: a full disk would otherwise lose every line without a word.
+static void StopLogging(const char* why) {
+  printf("\"%s\" %s: learning is not logged\n", LEARN_LOG_NAME, why);
+  fflush(stdout);
+  LogLearningIntoFile = 0;
+}
+
 void LogLearning(const char* tag, int32_t depth, int32_t oldScore, int32_t newScore, const char* text) {
   // "a" creates the log when it is missing and appends otherwise.
   FILE* log = fopen(LEARN_LOG_NAME, "a");
   if (log == nullptr) {
-    printf("\"%s\" cannot be written: learning is not logged\n", LEARN_LOG_NAME);
-    fflush(stdout);
-    LogLearningIntoFile = 0;
+    StopLogging("cannot be written");
     return;
   }
-  fprintf(log, "%d%c%s Depth = %d%cOldEvaluation = %d%cEvaluaton = %d%cFEN = %s\n", LearnLogCount, '\t', tag, depth,
-          '\t', oldScore, '\t', newScore, '\t', text);
-  fclose(log);
+  const int written = fprintf(log, "%d%c%s Depth = %d%cOldEvaluation = %d%cEvaluaton = %d%cFEN = %s\n", LearnLogCount,
+                              '\t', tag, depth, '\t', oldScore, '\t', newScore, '\t', text) > 0;
+  // The line reaches the file only when the stream is closed.
+  if (fclose(log) != 0 || !written) {
+    StopLogging("cannot be written");
+    return;
+  }
   LearnLogCount++;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -237,6 +238,36 @@ TEST_F(LearningTest, FilesThatAreNoLearningFilesTurnLearningOff) {
   ASSERT_EQ(mkdir("Learn.cr1", 0755), 0);
   EXPECT_NE(Open().find("learning is off"), std::string::npos);
   EXPECT_EQ(LearnFile, nullptr);
+}
+
+// A log that can take no more bytes (as on a full disk: here the file-size
+// limit of the process) says so once and is not written again; the learning
+// file itself still takes the records.
+TEST_F(LearningTest, ALogThatCannotBeWrittenSaysSoOnceAndLoggingStops) {
+  Open();
+  ASSERT_NE(LearnFile, nullptr);
+  const Bytes full(300000, 'x');
+  WriteFile("learn.log", full);
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit limited = saved;
+  limited.rlim_cur = full.size();
+  void (*savedSignal)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  LogLearningIntoFile = 1;
+  for (uint32_t i = 0; i < 3; i++) QueueLearningEntry(0x100 + i, i, 0, 50, -200, 30);
+  testing::internal::CaptureStdout();
+  FlushLearning();
+  QueueLearningEntry(0x200, 9, 0, 50, -200, 30);
+  FlushLearning();
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  signal(SIGXFSZ, savedSignal);
+  EXPECT_EQ(said, "\"learn.log\" cannot be written: learning is not logged\n");
+  EXPECT_EQ(LogLearningIntoFile, 0);
+  EXPECT_EQ(LearnLogCount, 0);
+  EXPECT_EQ(ReadFile("learn.log"), full);
+  EXPECT_EQ(CheckedRecordCount(ReadFile("Learn.cr1")), 4);
 }
 
 TEST_F(LearningTest, DamagedLinksNeitherHangNorLeaveTheFile) {
