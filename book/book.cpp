@@ -180,14 +180,15 @@ void OpenBook(const char* path) {
   // is there in another letter case (".\\book.crv" for "Book.crv").
   char found[BOOK_PATH_SIZE];
   if (!FileOpens(name) && FindFileIgnoringCase(name, found, BOOK_PATH_SIZE)) memcpy(name, found, sizeof name);
-  FILE* file = fopen(name, "r+b");
+  int refused;
+  FILE* file = OpenRegularFile(name, "r+b", &refused);
   int readOnly = 0;
-  if (file == nullptr) {
-    file = fopen(name, "rb");
+  if (file == nullptr && !refused) {
+    file = OpenRegularFile(name, "rb", &refused);
     readOnly = 1;
   }
   if (file == nullptr) {
-    printf("Error opening \"%s\"!\n", name);
+    printf(refused ? "Error opening \"%s\": not a regular file\n" : "Error opening \"%s\"!\n", name);
     fflush(stdout);
     return;
   }

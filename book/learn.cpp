@@ -7,6 +7,7 @@
 #include "board/fen.h"
 #include "board/position.h"
 #include "platform/filelock.h"
+#include "platform/platform.h"
 
 const char LEARNING_HEADER[LEARNING_HEADER_SIZE + 1] = "Corvatine learning file";
 
@@ -123,22 +124,25 @@ void OpenLearningFile(const char* path) {
   LearnFileReadOnly = 0;
   // 1. An existing file is opened for update; a missing one is created
   //    (exclusively: another program may be creating it at the same time).
-  LearnFile = fopen(path, "rb+");
-  if (LearnFile == nullptr && errno == ENOENT) {
+  //    A name that is no regular file (a named pipe, a device, a directory)
+  //    is refused without waiting on it.
+  int refused;
+  LearnFile = OpenRegularFile(path, "rb+", &refused);
+  if (LearnFile == nullptr && !refused && errno == ENOENT) {
     if (!CreateLearningFile(path)) {
       LearningOff("cannot be created");
       return;
     }
-    LearnFile = fopen(path, "rb+");
+    LearnFile = OpenRegularFile(path, "rb+", &refused);
   }
   // 2. A file that can be read but not written is looked up only.
   int readOnly = 0;
-  if (LearnFile == nullptr && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-    LearnFile = fopen(path, "rb");
+  if (LearnFile == nullptr && !refused && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    LearnFile = OpenRegularFile(path, "rb", &refused);
     readOnly = LearnFile != nullptr;
   }
   if (LearnFile == nullptr) {
-    LearningOff("cannot be read");
+    LearningOff(refused ? "is not a regular file" : "cannot be read");
     return;
   }
   // 3. No buffering: other programs may write the file between two reads.
@@ -198,7 +202,9 @@ int FindLearningRecord(uint32_t keyLo, uint32_t keyHi, int32_t* depth, int32_t* 
   LearningRecord record;
   const int64_t found = FindRecordLocked(keyLo, keyHi, OpenFileSize(LearnFile), &record);
   UnlockFile(LearnFile);
-  if (found == 0) return 0;
+  if (found == 0 || record.depth < LEARNING_DEPTH_LOW || record.depth > LEARNING_DEPTH_HIGH ||
+      record.score < LEARNING_SCORE_LOW || record.score > LEARNING_SCORE_HIGH)
+    return 0;
   *depth = record.depth;
   *score = record.score;
   *move = record.move;
@@ -285,9 +291,10 @@ static void StopLogging(const char* why) {
 
 void LogLearning(const char* tag, int32_t depth, int32_t oldScore, int32_t newScore, const char* text) {
   // "a" creates the log when it is missing and appends otherwise.
-  FILE* log = fopen(LEARN_LOG_NAME, "a");
+  int refused;
+  FILE* log = OpenRegularFile(LEARN_LOG_NAME, "a", &refused);
   if (log == nullptr) {
-    StopLogging("cannot be written");
+    StopLogging(refused ? "is not a regular file" : "cannot be written");
     return;
   }
   const int written = fprintf(log, "%d%c%s Depth = %d%cOldEvaluation = %d%cEvaluaton = %d%cFEN = %s\n", LearnLogCount,

@@ -17,6 +17,14 @@ constexpr int LEARNING_SLOTS = 65536;
 constexpr int LEARNING_RECORD_SIZE = 24;
 constexpr int64_t LEARNING_FIRST_RECORD = LEARNING_HEADER_SIZE + 4 * (int64_t)LEARNING_SLOTS;  // 262167
 constexpr int LEARNING_QUEUE_SIZE = 3;
+// What this engine writes into a record: the depth of an iteration from the
+// eighth on (iteration * 4 + 2 quarter plies, iterations 7 .. 98) and a
+// score that fell below 520 and is no bound of the search window. A record
+// outside these ranges was not written by it and is not used.
+constexpr int32_t LEARNING_DEPTH_LOW = 7 * 4 + 2;
+constexpr int32_t LEARNING_DEPTH_HIGH = 98 * 4 + 2;
+constexpr int32_t LEARNING_SCORE_LOW = -INFINITY_SCORE + 1;
+constexpr int32_t LEARNING_SCORE_HIGH = 519;
 constexpr int LEARNING_TEXT_SIZE = 128;
 extern const char LEARNING_HEADER[LEARNING_HEADER_SIZE + 1];
 
@@ -59,7 +67,8 @@ void OpenLearningFile(const char* path);
 void CloseLearningFile();
 
 // Looks a position up; *offset is the record's file offset, 0 when absent.
-// Gives 1 when found.
+// Gives 1 when found; a record whose depth or score lies outside what the
+// engine writes counts as absent (a later write of the position replaces it).
 int FindLearningRecord(uint32_t keyLo, uint32_t keyHi, int32_t* depth, int32_t* score, Move* move, int64_t* offset);
 
 // The two halves of a position key as the learning file keeps them.

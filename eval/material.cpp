@@ -335,11 +335,8 @@ SideCounts BoardCounts(int colour) {
 
 }  // namespace
 
-void InitEvaluationTables(int32_t* matrix54, int32_t* table2, int32_t* table3, int32_t* matrix486, int32_t* scale) {
-  FixValues();
-  for (int i = 0; i < 54 * 54; i++) table2[i] = table3[i] = 0;
-  DeriveWorkingTables(table2, table3);
-
+void BuildMaterialTable(const int32_t* matrix54, const int32_t* table2, const int32_t* table3,
+                        const int32_t* matrix486, const int32_t* scale) {
   const Offsets offsets = CurrentOffsets();
   PARALLEL_FOR
   for (int index = 0; index < MATERIAL_OUTSIDE; index++)
@@ -372,7 +369,13 @@ void InitEvaluationTables(int32_t* matrix54, int32_t* table2, int32_t* table3, i
                         ExitProgram(0);
                       }
                     }
+}
 
+void InitEvaluationTables(int32_t* matrix54, int32_t* table2, int32_t* table3, int32_t* matrix486, int32_t* scale) {
+  FixValues();
+  for (int i = 0; i < 54 * 54; i++) table2[i] = table3[i] = 0;
+  DeriveWorkingTables(table2, table3);
+  BuildMaterialTable(matrix54, table2, table3, matrix486, scale);
   LoadPieceSquareBases();
   PackScorePairs();
 }

@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "board/types.h"
 #include "eval/material.h"
 #include "eval/packed.h"
 #include "eval/pieces.h"
 #include "platform/exit.h"
+#include "platform/platform.h"
 
 int32_t FixCheckCount;
 
@@ -78,19 +80,43 @@ static int SignatureOfDigits(const char* digits) {
 // ---------------------------------------------------------------------------
 // Numbers
 
+// Where reading a file stands: the line of the next character, and the line
+// and reason of the first read that found no number (0 while every read has
+// found one). Once a read of the file stops, every later one stops there
+// too (also after a lone sign, which the stream cannot give back), so the
+// first stop is where the file's values ended.
+static FILE* ValuesStopFile;
+static int64_t ValuesLine;
+static int64_t ValuesStopLine;
+static const char* ValuesStopReason;
+
+static int NextValuesChar(FILE* file) {
+  const int c = getc(file);
+  if (c == '\n') ValuesLine++;
+  return c;
+}
+
+static void NoteValuesStop(FILE* file, const char* reason) {
+  ValuesStopFile = file;
+  ValuesStopLine = ValuesLine;
+  ValuesStopReason = reason;
+}
+
 // Reads one decimal integer as "%lld" would (white space skipped, an optional
 // sign, digits) but saturates at low or high instead of overflowing. Gives 1
 // when a number was read, 0 at the end of the file or at a token that is no
 // number; that token stays in the stream, so every later read stops there too.
 static int ReadBoundedNumber(FILE* file, int64_t low, int64_t high, int64_t* value) {
-  int c = getc(file);
-  while (c != EOF && isspace(c)) c = getc(file);
+  if (file == ValuesStopFile) return 0;
+  int c = NextValuesChar(file);
+  while (c != EOF && isspace(c)) c = NextValuesChar(file);
   int negative = 0;
   if (c == '+' || c == '-') {
     negative = (c == '-');
     c = getc(file);
   }
   if (c == EOF || !isdigit(c)) {
+    NoteValuesStop(file, c == EOF ? "end of file" : "not a number");
     if (c != EOF) ungetc(c, file);
     return 0;
   }
@@ -141,15 +167,56 @@ void ReadHalfSquareTable(FILE* file, int32_t* dest) {
 }
 
 // ---------------------------------------------------------------------------
-// The walk over the blocks: reads while ValuesWriting is 0, writes each value
-// in force on its own line while it is 1.
+// The walk over the blocks: it reads the file, writes each value in force on
+// its own line, holds each value in force to its range, or copies the values
+// in force to or from a list (no file in the last three).
 
-static int ValuesWriting;
+enum class ValuesWalk { Read, Write, Hold, Save, Restore };
+static ValuesWalk Walk;
+static std::vector<int64_t>* WalkList;
+static size_t WalkIndex;
+// The largest size of a value in the hold walk, and the check number its
+// "fix" messages print.
+constexpr int32_t VALUE_LIMIT = 1000;
+static int HoldCheck;
+static void FixRange(int32_t* value, int32_t low, int32_t high, int check);
+
+// The range of a value: VALUE_LIMIT either way, except for the few weights
+// the evaluation scales down by their own factors (a factor over 256 or over
+// 8192), which would otherwise not reach their sound values. Inside these
+// ranges no term of the evaluation comes near the limits of its integers.
+static void HoldValue(int32_t* value) {
+  int32_t limit = VALUE_LIMIT;
+  if (value == &EvalParamsD[107] || value == &EvalParamsD[108]) limit = 16384;  // rook-pawn ending, over 256
+  if (value == &KingParamsB[KING_ATTACK_MG_WITH_QUEEN] || value == &KingParamsB[KING_ATTACK_MG_NO_QUEEN])
+    limit = 16384;  // king attack, over 8192
+  if (value == &KingParamsB[PRESSURE_SIGMOID_AMPLITUDE]) limit = 4096;
+  FixRange(value, -limit, limit, HoldCheck);
+}
+
+// A value to or from the list of a save or a restore.
+static void CopyValue(int64_t* value) {
+  if (Walk == ValuesWalk::Save) WalkList->push_back(*value);
+  else *value = (*WalkList)[WalkIndex++];
+}
 
 static void TransferOne(FILE* file, int32_t* value) {
-  if (ValuesWriting) fprintf(file, "%d\n", *value);
-  else ReadInt32(file, value);
+  if (Walk == ValuesWalk::Read) {
+    ReadInt32(file, value);
+  } else if (Walk == ValuesWalk::Write) {
+    fprintf(file, "%d\n", *value);
+  } else if (Walk == ValuesWalk::Hold) {
+    HoldValue(value);
+  } else {
+    int64_t wide = *value;
+    CopyValue(&wide);
+    *value = (int32_t)wide;
+  }
 }
+
+// The walks that take every entry of a table, also the ones a reader fills
+// by mirroring.
+static bool WalkTakesWholeTables() { return Walk != ValuesWalk::Read && Walk != ValuesWalk::Write; }
 
 static void TransferValues(FILE* file, int32_t* dest, int n) {
   for (int i = 0; i < n; i++) TransferOne(file, &dest[i]);
@@ -158,13 +225,17 @@ static void TransferValues(FILE* file, int32_t* dest, int n) {
 // The writer gives every entry a reader of n mirrored values takes; for a
 // table symmetric about the d/e line that reads back unchanged.
 static void TransferMirrored(FILE* file, int32_t* dest, int n) {
-  if (ValuesWriting) TransferValues(file, dest, n);
-  else ReadValuesMirrored(file, dest, n);
+  if (Walk == ValuesWalk::Read) ReadValuesMirrored(file, dest, n);
+  else TransferValues(file, dest, WalkTakesWholeTables() && n == 4 ? 8 : n);
 }
 
 static void TransferHalfSquareTable(FILE* file, int32_t* dest) {
-  if (!ValuesWriting) {
+  if (Walk == ValuesWalk::Read) {
     ReadHalfSquareTable(file, dest);
+    return;
+  }
+  if (WalkTakesWholeTables()) {
+    TransferValues(file, dest, 64);
     return;
   }
   for (int square = 0; square < 64; square++)
@@ -234,10 +305,12 @@ static void TransferPruneStatistics(FILE* file) {
         for (int to = 0; to < 64; to++) {
           int64_t* count = &PruneCounts[selector][code][from][to];
           int64_t* total = &PruneTotals[selector][code][from][to];
-          if (ValuesWriting) {
-            fprintf(file, "%lld\n%lld\n", (long long)*count, (long long)*total);
-            continue;
+          if (Walk == ValuesWalk::Write) fprintf(file, "%lld\n%lld\n", (long long)*count, (long long)*total);
+          if (Walk == ValuesWalk::Save || Walk == ValuesWalk::Restore) {
+            CopyValue(count);
+            CopyValue(total);
           }
+          if (Walk != ValuesWalk::Read) continue;
           int64_t value;
           if (!ReadBoundedNumber(file, INT64_MIN, INT64_MAX, &value)) continue;
           *count = value;
@@ -355,7 +428,8 @@ static void SetKingTablesAfterRead() {
 }
 
 void ReadValuesFile(int32_t* matrix54, int32_t* matrix486, int32_t* scale) {
-  FILE* file = fopen("values.txt", "r");
+  int refused;
+  FILE* file = OpenRegularFile("values.txt", "r", &refused);
   memset(MaterialOffsets, 0, sizeof(MaterialOffsets));
   memset(DerivedQuadW, 0, sizeof(DerivedQuadW));
   memset(DerivedQuadX, 0, sizeof(DerivedQuadX));
@@ -367,13 +441,22 @@ void ReadValuesFile(int32_t* matrix54, int32_t* matrix486, int32_t* scale) {
     matrix486[i] = 0;
   }
   if (file == nullptr) {
-    printf("Error loading values.txt\n");
+    printf(refused ? "Error loading values.txt: not a regular file\n" : "Error loading values.txt\n");
     fflush(stdout);
     return;
   }
-  ValuesWriting = 0;
+  Walk = ValuesWalk::Read;
+  ValuesStopFile = nullptr;
+  ValuesLine = 1;
+  ValuesStopLine = 0;
   TransferBlocks(file, matrix54, matrix486);
   fclose(file);
+  ValuesStopFile = nullptr;
+  // A file that ends early, or holds a line that is no number, gave the
+  // values before that line; the later ones keep theirs.
+  if (ValuesStopLine != 0)
+    printf("values.txt: reading stopped at line %lld (%s); the later values keep theirs\n",
+           (long long)ValuesStopLine, ValuesStopReason);
   fflush(stdout);
   SetKingTablesAfterRead();
 }
@@ -381,12 +464,28 @@ void ReadValuesFile(int32_t* matrix54, int32_t* matrix486, int32_t* scale) {
 int WriteValuesFile(const char* path) {
   FILE* file = fopen(path, "w");
   if (file == nullptr) return 0;
-  ValuesWriting = 1;
+  Walk = ValuesWalk::Write;
   TransferBlocks(file, nullptr, nullptr);
-  ValuesWriting = 0;
+  Walk = ValuesWalk::Read;
   int written = !ferror(file);
   if (fclose(file) != 0) written = 0;
   return written;
+}
+
+void SaveParameterSet(std::vector<int64_t>* set) {
+  set->clear();
+  WalkList = set;
+  Walk = ValuesWalk::Save;
+  TransferBlocks(nullptr, nullptr, nullptr);
+  Walk = ValuesWalk::Read;
+}
+
+void RestoreParameterSet(const std::vector<int64_t>& set) {
+  WalkList = const_cast<std::vector<int64_t>*>(&set);
+  WalkIndex = 0;
+  Walk = ValuesWalk::Restore;
+  TransferBlocks(nullptr, nullptr, nullptr);
+  Walk = ValuesWalk::Read;
 }
 
 // ---------------------------------------------------------------------------
@@ -541,5 +640,12 @@ void FixValues() {
   FixTableAtLeast(KingDangerTable, 128, 0, check);
   FixTableAtLeast(ShelterScaleTable, 64, 1, check);
   FixTableAtLeast(ShelterPenaltyTable, 64, 0, check);
+
+  // Last, every value of the file's blocks held to its range, so that every
+  // term of the evaluation works on sound sizes.
+  HoldCheck = ++FixCheckCount;
+  Walk = ValuesWalk::Hold;
+  TransferBlocks(nullptr, nullptr, nullptr);
+  Walk = ValuesWalk::Read;
   fflush(stdout);
 }

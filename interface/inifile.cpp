@@ -9,6 +9,7 @@
 #include "eval/hashes.h"
 #include "interface/commands.h"
 #include "interface/settings.h"
+#include "platform/platform.h"
 #include "search/tokens.h"
 #include "search/hashtable.h"
 #include "search/transposition.h"
@@ -198,8 +199,16 @@ static void SkipByteOrderMark(FILE* file) {
 }
 
 void ReadSettingsFile(const char* path) {
-  FILE* file = fopen(path, "rb");
-  if (file == nullptr) return;
+  int refused;
+  FILE* file = OpenRegularFile(path, "rb", &refused);
+  if (file == nullptr) {
+    // A missing file is no fault; one that is no file at all is told.
+    if (refused) {
+      printf("\"%s\" is not a regular file: no settings are read from it\n", path);
+      fflush(stdout);
+    }
+    return;
+  }
   SkipByteOrderMark(file);
   IniLineNumber = 0;
   for (;;) {

@@ -20,6 +20,7 @@
 #include "eval/pst.h"
 #include "interface/gamecontrol.h"
 #include "platform/exit.h"
+#include "platform/platform.h"
 #include "search/hashtable.h"
 #include "search/input.h"
 
@@ -51,13 +52,26 @@ static void PrintFileError(const char* what, const char* path) {
   fflush(stdout);
 }
 
+// Opens a file of the tools; a name that does not open, or is no regular
+// file (a named pipe would stop the engine until its other end opened), is
+// reported with one line.
+static FILE* OpenToolFile(const char* path, const char* mode) {
+  int refused;
+  FILE* file = OpenRegularFile(path, mode, &refused);
+  if (file != nullptr) return file;
+  if (refused) {
+    printf("Error opening file %s: not a regular file\n", path);
+    fflush(stdout);
+  } else {
+    PrintFileError("opening", path);
+  }
+  return nullptr;
+}
+
 void EvaluateEpdFile(const char* path) {
   // The input is opened first, so a missing input leaves "out.epd" as it was.
-  FILE* input = fopen(path, "r");
-  if (input == nullptr) {
-    PrintFileError("opening", path);
-    return;
-  }
+  FILE* input = OpenToolFile(path, "r");
+  if (input == nullptr) return;
   // Writing out.epd over the file being read would lose it.
   struct stat inputStat, outputStat;
   if (fstat(fileno(input), &inputStat) == 0 && stat(EPD_RESULTS_FILE, &outputStat) == 0 &&
@@ -67,9 +81,8 @@ void EvaluateEpdFile(const char* path) {
     fclose(input);
     return;
   }
-  FILE* output = fopen(EPD_RESULTS_FILE, "w");
+  FILE* output = OpenToolFile(EPD_RESULTS_FILE, "w");
   if (output == nullptr) {
-    PrintFileError("opening", EPD_RESULTS_FILE);
     fclose(input);
     return;
   }
@@ -460,11 +473,8 @@ static int ResultForSideToMove() {
 
 // Appends one row to the training file; 0 when it cannot be written.
 static int AppendTrainingRow(const char* row) {
-  FILE* file = fopen(TRAINING_ROWS_FILE, "a");
-  if (file == nullptr) {
-    PrintFileError("opening", TRAINING_ROWS_FILE);
-    return 0;
-  }
+  FILE* file = OpenToolFile(TRAINING_ROWS_FILE, "a");
+  if (file == nullptr) return 0;
   const int written = fputs(row, file) >= 0;
   if (fclose(file) != 0 || !written) {
     PrintFileError("writing", TRAINING_ROWS_FILE);
@@ -563,11 +573,8 @@ static void CountGame(int* games, double hits) {
 void ProcessPgnFile(const char* path) {
   // 1. Open the file.
   ClosePgnFile();
-  Pgn.file = fopen(path, "rb");
-  if (Pgn.file == nullptr) {
-    PrintFileError("opening", path);
-    return;
-  }
+  Pgn.file = OpenToolFile(path, "rb");
+  if (Pgn.file == nullptr) return;
   // 2. The hit count as a floating value.
   const double hits = PgnHitCount;
   int games = 0;

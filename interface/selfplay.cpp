@@ -8,6 +8,7 @@
 #include "book/learn.h"
 #include "interface/gamecontrol.h"
 #include "interface/settings.h"
+#include "platform/platform.h"
 #include "search/repetition.h"
 #include "search/think.h"
 #include "search/limits.h"
@@ -43,9 +44,11 @@ static int ReadDemoLine(FILE* file, char* line) {
 }
 
 void PlayDemoGames() {
-  FILE* file = fopen("openings.epd", "r");
+  int refused;
+  FILE* file = OpenRegularFile("openings.epd", "r", &refused);
   if (file == nullptr) {
-    printf("Cannot open openings.epd: no games to play\n");
+    printf(refused ? "openings.epd is not a regular file: no games to play\n"
+                   : "Cannot open openings.epd: no games to play\n");
     fflush(stdout);
     return;
   }

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/mman.h>
@@ -21,18 +22,63 @@ static std::mutex TablebaseMutex;
 void TablebaseLock() { TablebaseMutex.lock(); }
 void TablebaseUnlock() { TablebaseMutex.unlock(); }
 
+// O_NONBLOCK keeps every open below from waiting on a named pipe; on a
+// regular file it changes nothing.
 int FileOpens(const char* path) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return 0;
   close(fd);
   return 1;
+}
+
+FILE* OpenRegularFile(const char* path, const char* mode, int* refused) {
+  if (refused != nullptr) *refused = 0;
+  // 1. The open flags of the mode.
+  const int update = strchr(mode, '+') != nullptr;
+  int flags;
+  if (mode[0] == 'r') {
+    flags = update ? O_RDWR : O_RDONLY;
+  } else if (mode[0] == 'w') {
+    flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+  } else if (mode[0] == 'a') {
+    flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+  } else {
+    errno = EINVAL;
+    return nullptr;
+  }
+  // 2. Open without waiting. A name that does not open but stands for
+  //    something other than a regular file (a pipe without a reader opened
+  //    for writing, a directory opened for writing) is refused as well.
+  struct stat info;
+  const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int error = errno;
+    if (stat(path, &info) == 0 && !S_ISREG(info.st_mode) && refused != nullptr) *refused = 1;
+    errno = error;
+    return nullptr;
+  }
+  // 3. Only a regular file is used; it is read and written blocking as usual.
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    if (refused != nullptr) *refused = 1;
+    errno = EINVAL;
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  FILE* file = fdopen(fd, mode);
+  if (file == nullptr) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
 }
 
 int MapFileView(const char* path, const uint8_t** view, uint64_t* size, const char** error) {
   *view = nullptr;
   *size = 0;
   *error = "";
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return 0;
   struct stat info;
   int result = -1;

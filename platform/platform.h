@@ -2,6 +2,7 @@
 // and reading, the millisecond clock and the start-up signal settings.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 // Ignores SIGINT (xboard sends it to its engines) and SIGPIPE (a closed
 // output pipe must not kill the process in the middle of a line).
@@ -26,8 +27,16 @@ int64_t TimeMs();
 // until UnmapFileView with the same size.
 int MapFileView(const char* path, const uint8_t** view, uint64_t* size, const char** error);
 void UnmapFileView(const uint8_t* view, uint64_t size);
-// 1 when the file opens for reading (a directory opens too).
+// 1 when the file opens for reading (a directory opens too). The test never
+// waits, also not on a named pipe without a writer.
 int FileOpens(const char* path);
+// Opens path as fopen(path, mode) does, for the modes "r", "w", "a" and
+// "r+" (each with or without "b"), but never waits: a named pipe, a device
+// or a directory is refused instead of opened (opening a pipe waits for its
+// other end, reading a device may never end). Gives the stream, or nullptr;
+// *refused (when given) is then 1 for a name refused so and 0 for any other
+// failure, which errno tells.
+FILE* OpenRegularFile(const char* path, const char* mode, int* refused);
 // Looks in the folder of path for a regular file whose name differs from the
 // last part of path only in letter case; 1 with its whole path in out (size
 // bytes at most), 0 when there is none or it would not fit. GUIs name the

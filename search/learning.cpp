@@ -6,6 +6,9 @@
 #include "search/root.h"
 #include "search/think.h"
 
+// The records written here stay inside the ranges a lookup accepts.
+static_assert(LEARNING_DEPTH_HIGH == (MAX_ITERATIONS - 1) * 4 + 2, "the deepest iteration's record is accepted");
+
 // Steps 2 and 3 of LearnAfterSearch: 1 when the last two engine moves show a
 // drop in score worth remembering for the position of three plies back.
 static int ScoreDropped() {

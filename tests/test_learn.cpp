@@ -13,12 +13,14 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "board/fen.h"
 #include "board/legal.h"
 #include "board/position.h"
 #include "book/learn.h"
+#include "search/hashtable.h"
 #include "interface/settings.h"
 #include "search/learning.h"
 #include "search/root.h"
@@ -458,6 +460,102 @@ TEST_F(LearningTest, TheQueueIsWrittenAfterALossAndDroppedWhenTheGameTurnsOutWel
   IterationDepth = 8;
   LearnAfterSearch();
   EXPECT_EQ(LearningQueueCount, 1);
+}
+
+// A learning file holding the records given as (key, depth, score), each
+// linked at the end of its slot's chain.
+Bytes LearningFileOf(const std::vector<std::tuple<uint64_t, int32_t, int32_t>>& records) {
+  Bytes data = EmptyLearningFile();
+  std::vector<size_t> chainEnd(65536, 0);  // where the last link of each slot lies
+  for (size_t s = 0; s < chainEnd.size(); s++) chainEnd[s] = 23 + 4 * s;
+  for (const auto& [key, depth, score] : records) {
+    const uint32_t lo = (uint32_t)key, hi = (uint32_t)(key >> 16), offset = (uint32_t)data.size();
+    PutU32(data, chainEnd[lo & 0xFFFF], offset);
+    const Bytes r = Record(depth, score, 0, lo, hi, 0);
+    data.insert(data.end(), r.begin(), r.end());
+    chainEnd[lo & 0xFFFF] = offset + 20;
+  }
+  return data;
+}
+
+// A record whose depth or score the engine never writes is not found; the
+// ends of what it writes are.
+TEST_F(LearningTest, RecordsOutsideWhatTheEngineWritesAreNotFound) {
+  const struct Case {
+    int32_t depth, score;
+    bool found;
+  } cases[] = {
+      {30, 519, true},       {394, -32699, true},   {30, -500, true},
+      {29, -500, false},     {395, -500, false},    {INT32_MAX, -500, false}, {INT32_MIN, -500, false},
+      {30, 520, false},      {30, 50000, false},    {30, INT32_MAX, false},
+      {30, -32700, false},   {30, INT32_MIN, false},
+  };
+  std::vector<std::tuple<uint64_t, int32_t, int32_t>> records;
+  for (uint64_t i = 0; i < std::size(cases); i++) records.emplace_back(0x1234500000000ULL + i, cases[i].depth, cases[i].score);
+  WriteFile("Learn.cr1", LearningFileOf(records));
+  EXPECT_EQ(Open(), "");
+  for (uint64_t i = 0; i < std::size(cases); i++) {
+    SCOPED_TRACE(testing::Message() << "depth " << cases[i].depth << " score " << cases[i].score);
+    const uint64_t key = std::get<0>(records[i]);
+    int32_t depth = 0, score = 0;
+    Move move;
+    int64_t offset;
+    EXPECT_EQ(FindLearningRecord(LearningKeyLo(key), LearningKeyHi(key), &depth, &score, &move, &offset) == 1,
+              cases[i].found);
+    if (cases[i].found) {
+      EXPECT_EQ(score, cases[i].score);
+    }
+  }
+}
+
+// Every position two plies after 1.e4 e5 has a record whose score no search
+// can give, deep enough for every node that looks it up: a search deep
+// enough to look them up keeps its own scores (it took these as the nodes'
+// scores, and negated -2147483648).
+TEST_F(LearningTest, ASearchIgnoresRecordsWithScoresTheEngineNeverWrites) {
+  ASSERT_TRUE(SetFenPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+  Play({"e2e4", "e7e5"});
+  const int32_t scores[] = {50000, INT32_MIN, INT32_MAX, -32700, 520};
+  std::vector<std::tuple<uint64_t, int32_t, int32_t>> records;
+  GenerateLegalMoves(1000);
+  const std::vector<MoveEntry> first(MoveStack + 1000, MoveStack + MoveStackTop);
+  for (const MoveEntry& a : first) {
+    MakeMove(a.move, 1);
+    GenerateLegalMoves(2000);
+    const std::vector<MoveEntry> second(MoveStack + 2000, MoveStack + MoveStackTop);
+    for (const MoveEntry& b : second) {
+      MakeMove(b.move, 1);
+      records.emplace_back(thread_board.HashKey, LEARNING_DEPTH_HIGH, scores[records.size() % std::size(scores)]);
+      UnmakeMove();
+    }
+    UnmakeMove();
+  }
+  ASSERT_GT(records.size(), 500u);
+  WriteFile("Learn.cr1", LearningFileOf(records));
+  EXPECT_EQ(Open(), "");
+  ClearAllTables();
+  UseLearningData = 1;
+  PostMode = 0;
+  UciMode = 0;
+  Limits.TimeLeft = NO_CLOCK;
+  Limits.NodeLimit = 0;
+  MoveStackTop = 0;
+  // Standard input as an open pipe with nothing in it: no line stops the search.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const int savedInput = dup(0);
+  dup2(ends[0], 0);
+  testing::internal::CaptureStdout();
+  RootSearchFixed(10);
+  testing::internal::GetCapturedStdout();
+  dup2(savedInput, 0);
+  close(savedInput);
+  close(ends[0]);
+  close(ends[1]);
+  UseLearningData = 0;
+  EXPECT_EQ(IterationDepth, 9);
+  EXPECT_LT(std::abs(RootScores[0]), 300) << "root score";
+  EXPECT_TRUE(IsMoveLegal(MoveStack[0].move));
 }
 
 // A child process that learns `count` distinct positions one flush at a time.

@@ -313,7 +313,9 @@ TEST_F(ParamsTest, FileEdgeCases) {
        [&](const Snapshot&, const std::string&) { EXPECT_EQ(DifferingAreas(complete), std::vector<std::string>{}); }},
       {"a file that ends early keeps the rest",
        [&](std::vector<std::string>& lines) { lines.resize((size_t)(weights + 8)); },
-       [&](const Snapshot& startup, const std::string&) {
+       [&](const Snapshot& startup, const std::string& printed) {
+         EXPECT_EQ(printed, "values.txt: reading stopped at line " + std::to_string(weights + 9) +
+                                " (end of file); the later values keep theirs\n");
          EXPECT_EQ(KingAttackWeights[8], weights + 8);
          EXPECT_EQ(KingAttackWeights[9], 1);
          EXPECT_EQ(KingAttackWeights[383], 4);
@@ -325,7 +327,9 @@ TEST_F(ParamsTest, FileEdgeCases) {
        }},
       {"an unreadable token stops the stream",
        [&](std::vector<std::string>& lines) { lines[(size_t)(weights + 8)] = "x12"; },
-       [&](const Snapshot& startup, const std::string&) {
+       [&](const Snapshot& startup, const std::string& printed) {
+         EXPECT_EQ(printed, "values.txt: reading stopped at line " + std::to_string(weights + 9) +
+                                " (not a number); the later values keep theirs\n");
          EXPECT_EQ(KingAttackWeights[8], weights + 8);
          EXPECT_EQ(KingAttackWeights[9], 1);
          EXPECT_EQ(KingAttackWeights[10], 1);
@@ -377,7 +381,7 @@ TEST_F(ParamsTest, FileEdgeCases) {
       {"an empty file still replaces the king tables",
        [](std::vector<std::string>& lines) { lines.clear(); },
        [&](const Snapshot& startup, const std::string& printed) {
-         EXPECT_EQ(printed, "");
+         EXPECT_EQ(printed, "values.txt: reading stopped at line 1 (end of file); the later values keep theirs\n");
          EXPECT_EQ(DifferingAreas(startup, {"KingDangerTable", "ShelterScaleTable"}), std::vector<std::string>{});
        }},
   };
@@ -504,6 +508,22 @@ TEST_F(ParamsTest, SanityPassRepairsOutOfRangeValues) {
        ", 1 to 840]; "},
       {"shelter scale entries below 1 become 1", [] { ShelterScaleTable[40] = -4; },
        [] { EXPECT_EQ(ShelterScaleTable[40], 1); }, ", -4 to 1]; "},
+      {"a value far beyond any sound size is held to 1000", [] { PassedKingRace[3] = INT32_MAX; },
+       [] { EXPECT_EQ(PassedKingRace[3], 1000); }, ", 2147483647 to 1000]; "},
+      {"and one far below to -1000", [] { EvalParamsN[30] = INT32_MIN; }, [] { EXPECT_EQ(EvalParamsN[30], -1000); },
+       ", -2147483648 to -1000]; "},
+      {"the mirror of a held half-table entry is held too", [] { HalfSquareTables[6][2] = 5000; },
+       [] { EXPECT_EQ(HalfSquareTables[6][5], 1000); }, ", 5000 to 1000]; "},
+      {"the king attack factors have a wider range",
+       [] {
+         KingParamsB[3] = 16000;
+         KingParamsB[4] = -99999;
+       },
+       [] {
+         EXPECT_EQ(KingParamsB[3], 16000);
+         EXPECT_EQ(KingParamsB[4], -16384);
+       },
+       ", -99999 to -16384]; "},
       {"mirrored tables take files a-d",
        [] {
          MirroredTables64[3][9] = 17;   // b2

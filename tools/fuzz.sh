@@ -20,8 +20,9 @@
 # and the findings (crash-*, timeout-*, leak-*, oom-* files) go to build/fuzz
 # (or $FUZZ_DIR); each target's log is <target>.log there. The seeds are
 # tools/fuzz/corpus/<target> and, made here, the shared Syzygy tables of at
-# most 16 KB ($CORVATINE_SHARED or ../shared), an empty learning file and the
-# engine's values.txt. The exit status is 1 when any target found something.
+# most 16 KB ($CORVATINE_SHARED or ../shared), an empty learning file, one
+# whose records the learning target's searches find, and the engine's
+# values.txt. The exit status is 1 when any target found something.
 # A finding is replayed by running its target on the file, named by an
 # absolute path (a target starts in a temporary directory of its own):
 #
@@ -74,7 +75,7 @@ for index in "${!sources[@]}"; do
 done | xargs -P "$build_jobs" -I{} sh -c {}
 wrapped=(exit _Z14FreeHashTablesv _Z10RootSearchv _Z15RootSearchFixedi _Z17RootSearchMultiPVi _Z5Perfti _Z13SetHashSizeMbi
          _Z17SetPawnHashSizeMbi _Z13PlayDemoGamesv _Z8OpenBookPKc _Z15EvaluateEpdFilePKc
-         _Z20LoadEvaluationValuesv)
+         _Z20LoadEvaluationValuesv _Z18BuildMaterialTablePKiS0_S0_S0_S0_)
 wrap_flags=""
 for name in "${wrapped[@]}"; do wrap_flags+=" -Wl,--wrap=$name"; done
 for target in "${targets[@]}"; do
@@ -95,11 +96,15 @@ with open(sys.argv[1], "wb") as f:
     f.write(b"Corvatine learning file" + bytes(4 * 65536))
 EOF
 cp values.txt "$seeds/values/values.txt"
+# A learning file whose records the learning target's deep searches find.
+if [ -x "$out/learn_fuzz" ]; then
+  CORVATINE_LEARN_SEED="$seeds/learn/records" "$out/learn_fuzz" > /dev/null 2>&1
+fi
 
 max_len() {
   case $1 in
     values) echo 400000 ;;
-    learn) echo 270000 ;;
+    learn) echo 330000 ;;
     syzygy) echo 20000 ;;
     fen) echo 600 ;;
     *) echo 8192 ;;

@@ -8,7 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <vector>
+
 #include "eval/hashes.h"
+#include "eval/material.h"
+#include "eval/params.h"
 #include "interface/gamecontrol.h"
 #include "interface/settings.h"
 #include "interface/startup.h"
@@ -87,6 +91,51 @@ extern "C" void __real__Z20LoadEvaluationValuesv();
 int FuzzKeepValues = 0;
 extern "C" void __wrap__Z20LoadEvaluationValuesv() {
   if (!FuzzKeepValues) __real__Z20LoadEvaluationValuesv();
+}
+
+// The material table is a pure function of the work tables it is given and
+// of the parameters below: while FuzzReuseMaterialTable is set, a build from
+// the same inputs as the last one is skipped (half a million entries take
+// most of the time of a parameter load).
+extern "C" void __real__Z18BuildMaterialTablePKiS0_S0_S0_S0_(const int32_t* matrix54, const int32_t* table2,
+                                                            const int32_t* table3, const int32_t* matrix486,
+                                                            const int32_t* scale);
+int FuzzReuseMaterialTable = 0;
+
+template <typename T>
+static void AppendBytes(std::vector<uint8_t>* out, const T* data, size_t count) {
+  const uint8_t* bytes = (const uint8_t*)data;
+  out->insert(out->end(), bytes, bytes + count * sizeof(T));
+}
+
+extern "C" void __wrap__Z18BuildMaterialTablePKiS0_S0_S0_S0_(const int32_t* matrix54, const int32_t* table2,
+                                                            const int32_t* table3, const int32_t* matrix486,
+                                                            const int32_t* scale) {
+  static std::vector<uint8_t> last;
+  std::vector<uint8_t> inputs;
+  if (FuzzReuseMaterialTable) {
+    AppendBytes(&inputs, matrix54, 54 * 54);
+    AppendBytes(&inputs, table2, 54 * 54);
+    AppendBytes(&inputs, table3, 54 * 54);
+    AppendBytes(&inputs, matrix486, 486 * 486);
+    AppendBytes(&inputs, scale, 486 * 486);
+    AppendBytes(&inputs, MaterialOffsets, 12);
+    AppendBytes(&inputs, DerivedParamsA, 8);
+    AppendBytes(&inputs, DerivedQuadW, 4);
+    AppendBytes(&inputs, DerivedQuadX, 4);
+    AppendBytes(&inputs, DerivedQuadY, 4);
+    AppendBytes(&inputs, DerivedQuadZ, 4);
+    AppendBytes(&inputs, EvalParamsC, 16);
+    AppendBytes(&inputs, MaterialPawnTable, 17);
+    AppendBytes(&inputs, PawnCountBonus, 9);
+    AppendBytes(&inputs, SigmoidAndPhaseParams, 12);
+    AppendBytes(&inputs, PhaseWeightsB, 4);
+    AppendBytes(&inputs, &PawnPhaseWeightA, 1);
+    AppendBytes(&inputs, &PawnPhaseWeightB, 1);
+    if (inputs == last) return;
+  }
+  __real__Z18BuildMaterialTablePKiS0_S0_S0_S0_(matrix54, table2, table3, matrix486, scale);
+  last.swap(inputs);
 }
 
 // Self-play would play whole games: not here.

@@ -9,7 +9,9 @@
 // start a search without end; a hash table is at most FUZZ_HASH_MB large;
 // self-play games are not played; the parameter file is not read again
 // while FuzzKeepValues is set (the values target reads it; building the
-// tables from it takes a good part of a second); a book or EPD file named by a path
+// tables from it takes a good part of a second); the material table is not
+// built again from the same inputs while FuzzReuseMaterialTable is set (the
+// values target sets it); a book or EPD file named by a path
 // outside the working directory is not opened (a book learns into its file).
 #pragma once
 #include <setjmp.h>
@@ -28,6 +30,7 @@ constexpr int FUZZ_HASH_MB = 1;
 // has freed the token buffers (the hash tables it keeps while the jump is
 // armed).
 extern int FuzzKeepValues;
+extern int FuzzReuseMaterialTable;
 extern jmp_buf FuzzExitJump;
 extern int FuzzExitArmed;
 void FuzzRestartAfterExit();

@@ -1,9 +1,9 @@
 // libFuzzer target of the parameter file "values.txt": the file is read, its
 // values repaired by the sanity pass and the tables derived from them built;
 // then positions of every phase are evaluated and one is searched. Values a
-// file does not give stay as they were, so the compiled-in set is read back
-// (without building the tables from it) before each input: every input
-// starts from the same parameters.
+// file does not give stay as they were, so the compiled-in set is put back
+// before each input: every input starts from the same parameters. The
+// material table is built again only when its inputs changed.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,30 +34,18 @@ static const char* const POSITIONS[] = {
     "8/5k2/8/8/8/8/1p6/5K2 b - - 0 1",
 };
 
-static void CopyFile(const char* from, const char* to) {
-  FILE* in = fopen(from, "rb");
-  FILE* out = fopen(to, "wb");
-  if (in == nullptr || out == nullptr) abort();
-  char buffer[65536];
-  size_t count;
-  while ((count = fread(buffer, 1, sizeof buffer, in)) > 0) {
-    if (fwrite(buffer, 1, count, out) != count) abort();
-  }
-  fclose(in);
-  fclose(out);
-}
+// The parameter set every input starts from: the compiled-in one.
+static std::vector<int64_t> CompiledSet;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzStartEngine();
-  if (!WriteValuesFile("compiled-values.txt")) abort();
+  SaveParameterSet(&CompiledSet);
+  FuzzReuseMaterialTable = 1;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static std::vector<int32_t> matrix54(MATRIX54_SIZE * MATRIX54_SIZE), matrix486(MATRIX486_SIZE * MATRIX486_SIZE),
-      scale(MATRIX486_SIZE * MATRIX486_SIZE);
-  CopyFile("compiled-values.txt", "values.txt");
-  ReadValuesFile(matrix54.data(), matrix486.data(), scale.data());
+  RestoreParameterSet(CompiledSet);
   FuzzWriteFile("values.txt", data, size);
   LoadEvaluationValues();
   ClearEvalHash();
