@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -270,6 +271,27 @@ TEST_F(LearningTest, ALogThatCannotBeWrittenSaysSoOnceAndLoggingStops) {
   EXPECT_EQ(LearnLogCount, 0);
   EXPECT_EQ(ReadFile("learn.log"), full);
   EXPECT_EQ(CheckedRecordCount(ReadFile("Learn.cr1")), 4);
+}
+
+// A named pipe or a directory in the place of the log is refused at once
+// (opening a pipe would wait for a reader for ever), with one line.
+TEST_F(LearningTest, ALogThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  Open();
+  ASSERT_NE(LearnFile, nullptr);
+  for (const char* kind : {"pipe", "directory"}) {
+    SCOPED_TRACE(kind);
+    remove("learn.log");
+    ASSERT_EQ(kind[0] == 'p' ? mkfifo("learn.log", 0644) : mkdir("learn.log", 0755), 0);
+    LogLearningIntoFile = 1;
+    QueueLearningEntry(0x300, 1, 0, 50, -200, 30);
+    QueueLearningEntry(0x301, 1, 0, 50, -200, 30);
+    testing::internal::CaptureStdout();
+    FlushLearning();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\"learn.log\" is not a regular file: learning is not logged\n");
+    EXPECT_EQ(LogLearningIntoFile, 0);
+    EXPECT_EQ(LearnLogCount, 0);
+    rmdir("learn.log");
+  }
 }
 
 TEST_F(LearningTest, DamagedLinksNeitherHangNorLeaveTheFile) {
