@@ -189,7 +189,7 @@ static void HoldValue(int32_t* value) {
   int32_t limit = VALUE_LIMIT;
   if (value == &EvalParamsD[107] || value == &EvalParamsD[108]) limit = 16384;  // rook-pawn ending, over 256
   if (value == &KingParamsB[KING_ATTACK_MG_WITH_QUEEN] || value == &KingParamsB[KING_ATTACK_MG_NO_QUEEN])
-    limit = 16384;  // king attack, over 8192
+    limit = 32767;  // king attack, over 8192 (its product is held to 2^30 where it is formed)
   if (value == &KingParamsB[PRESSURE_SIGMOID_AMPLITUDE]) limit = 4096;
   FixRange(value, -limit, limit, HoldCheck);
 }

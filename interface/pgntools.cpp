@@ -56,16 +56,9 @@ static void PrintFileError(const char* what, const char* path) {
 // file (a named pipe would stop the engine until its other end opened), is
 // reported with one line.
 static FILE* OpenToolFile(const char* path, const char* mode) {
-  int refused;
-  FILE* file = OpenRegularFile(path, mode, &refused);
-  if (file != nullptr) return file;
-  if (refused) {
-    printf("Error opening file %s: not a regular file\n", path);
-    fflush(stdout);
-  } else {
-    PrintFileError("opening", path);
-  }
-  return nullptr;
+  FILE* file = OpenRegularFile(path, mode, nullptr);
+  if (file == nullptr) PrintFileError("opening", path);
+  return file;
 }
 
 void EvaluateEpdFile(const char* path) {

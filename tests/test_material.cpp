@@ -443,7 +443,8 @@ TEST_F(Material, ExtremeParametersStayInRange) {
     ASSERT_LE(MaterialTable[index].material, 16000);
     ASSERT_GE(MaterialTable[index].material, -16000);
   }
-  for (int sq = 0; sq < 64; sq++) ASSERT_EQ(std::abs(PstPawnMg[sq]), 32767) << sq;
+  // The sanity pass holds the piece-square values to 1000 either way.
+  for (int sq = 0; sq < 64; sq++) ASSERT_EQ(std::abs(PstPawnMg[sq]), 1000) << sq;
   SetFen("4k3/8/8/8/8/8/8/NNN1K3 w - - 0 1");
   EXPECT_GE(EvaluateMaterial(), -30000);
 }

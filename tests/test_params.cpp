@@ -521,9 +521,9 @@ TEST_F(ParamsTest, SanityPassRepairsOutOfRangeValues) {
        },
        [] {
          EXPECT_EQ(KingParamsB[3], 16000);
-         EXPECT_EQ(KingParamsB[4], -16384);
+         EXPECT_EQ(KingParamsB[4], -32767);
        },
-       ", -99999 to -16384]; "},
+       ", -99999 to -32767]; "},
       {"mirrored tables take files a-d",
        [] {
          MirroredTables64[3][9] = 17;   // b2
