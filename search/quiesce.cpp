@@ -16,6 +16,7 @@
 #include "search/root.h"
 #include "search/search.h"
 #include "search/searchtools.h"
+#include "search/think.h"
 #include "search/transposition.h"
 
 namespace {
@@ -83,13 +84,15 @@ void DecayEarlierQuietMoves(int start, int cut, int inCheck) {
 int Quiesce(int alpha, int beta, int depth, int nodeType) {
   ThreadBoard& b = thread_board;
   PlyRecord& ply = SearchStack[SearchPly];
-  // 1. Bookkeeping: selective depth, node count and poll countdown (the clock
-  // is read by Search only), and clear what the parent reads back.
+  // 1. Bookkeeping: selective depth, node count and clear what the parent
+  // reads back. The clock and the input are tested here as in Search: a
+  // position full of pieces en prise can spend minutes below the horizon of
+  // one iteration, and its time and a "stop" must still end it.
   if (SearchPly > SelDepth) SelDepth = SearchPly;
   Nodes++;
-  PollCountdown--;
   ply.best_move = 0;
   ply.flags = 0;
+  if (--PollCountdown < 0 && CheckTime()) b.StopSearch = 1;
   if (b.StopSearch) return 0;
   const int inCheck = ply.in_check ? 1 : 0;
 

@@ -143,6 +143,26 @@ class SearchConversation(ProgramCase):
                 self.assertRegex(lines[-1], BESTMOVE)
                 self.assertNothingOwed(engine)
 
+    def test_a_position_full_of_captures_answers_in_time(self):
+        # Every piece en prise: the first iteration spends minutes below the
+        # horizon, where the clock and "stop" must still reach the search.
+        position = "position fen 4k3/pppppppp/QQQQQQQQ/8/8/qqqqqqqq/PPPPPPPP/4K3 w - - 0 1"
+        engine = self.start()
+        lines, seconds = self.search(engine, position, "go movetime 300", timeout=20)
+        self.assertLess(seconds, 0.3 + self.margin(0.7))
+        self.assertRegex(lines[-1], BESTMOVE)
+        self.assertNotEqual(lines[-1], "bestmove 0000")
+        engine.send(position)
+        engine.send("go infinite")
+        self.assertSilentFor(engine, 0.5)
+        sent = time.monotonic()
+        engine.send("stop")
+        reply = engine.read_until("bestmove", 20)
+        self.assertLess(time.monotonic() - sent, self.margin(1.0))
+        self.assertRegex(reply[-1], BESTMOVE)
+        self.assertNotEqual(reply[-1], "bestmove 0000")
+        self.assertNothingOwed(engine)
+
     def test_depth_and_nodes_whatever_clock_came_before(self):
         for earlier in (None, "go wtime 200000 btime 200000", "go infinite", "go movetime 200"):
             with self.subTest(earlier=earlier):
