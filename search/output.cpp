@@ -11,6 +11,7 @@
 #include "board/position.h"
 #include "search/options.h"
 #include "search/hashtable.h"
+#include "search/repetition.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "search/think.h"
@@ -56,7 +57,11 @@ Move TableMove() {
 // Prints " %s" for the principal variation from root move index: the root
 // move, then the table's moves, at most PV_MAX_MOVES in all. A table move is
 // played only when it is legal here, so a key collision ends the line instead
-// of corrupting the board. Called with a root move still made on the board,
+// of corrupting the board, and a mate or a stalemate ends it too. The line
+// also ends where the game would end as the search sees it: the fifty-move
+// limit or a position that stood before in the line or the game (the search
+// scored that position a draw, and a GUI would stop the game there). Called
+// with a root move still made on the board,
 // the walk takes it back first and makes it again at the end. The board and
 // GamePly are as before. From the best root move (index 0) the second move
 // becomes PonderMove.
@@ -79,7 +84,7 @@ void WalkPrincipalVariation(int index) {
   if (GamePly < GAME_HISTORY_SIZE - 1) {
     MakeMove(first, 1);
     count = 1;
-    while (count < PV_MAX_MOVES && GamePly < GAME_HISTORY_SIZE - 1) {
+    while (count < PV_MAX_MOVES && GamePly < GAME_HISTORY_SIZE - 1 && !IsSearchDraw(0)) {
       Move move = TableMove();
       if (move == 0 || !IsMoveLegal(move)) break;
       if (index == 0 && GamePly == RootGamePly + 1) PonderMove = move;

@@ -30,6 +30,8 @@ const Move G8F6 = MakeMoveWord(G8, F6, KNIGHT);
 const Move F3G1 = MakeMoveWord(F3, G1, KNIGHT);
 const Move F6G8 = MakeMoveWord(F6, G8, KNIGHT);
 const Move D2D4 = MakeMoveWord(D2, D4, PAWN);
+const Move B8C6 = MakeMoveWord(B8, C6, KNIGHT);
+const Move C6B8 = MakeMoveWord(C6, B8, KNIGHT);
 
 // Writes an entry holding `move` for the position on the board into the
 // first free slot of its bucket, as a store of this position would.
@@ -352,14 +354,19 @@ TEST_F(OutputTest, XboardLineCarriesCentisecondsAndThePrincipalVariation) {
   EXPECT_EQ(Masked(line, {"-12"}), "4 -12 # 4321 0000\n");
 }
 
-// A knight shuffle that repeats for ever in the table: the walk stops at 20
-// moves, and the board is as before, also when a root move is still made.
+// A line of pawn moves longer than the walk: it stops at 20 moves, and the
+// board is as before, also when a root move is still made.
 TEST_F(OutputTest, PvWalkStopsAtTwentyMovesAndLeavesTheBoardAsItWas) {
-  PlantLine({G1F3, G8F6, F3G1, F6G8});
-  SetRootList({G1F3});
+  std::vector<Move> line;
   std::string expected;
-  const char* cycle[] = {" g1f3", " g8f6", " f3g1", " f6g8"};
-  for (int i = 0; i < 20; i++) expected += cycle[i % 4];
+  for (int i = 0; i < 11; i++) {
+    const int file = i % 8, step = i / 8;  // a2a3 a7a6 ... h2h3 h7h6, then a3a4 a6a5 ...
+    line.push_back(MakeMoveWord(A2 + file + 8 * step, A3 + file + 8 * step, PAWN));
+    line.push_back(MakeMoveWord(A7 + file - 8 * step, A6 + file - 8 * step, PAWN));
+  }
+  PlantLine(line);
+  SetRootList({line[0]});
+  for (int i = 0; i < 20; i++) expected += std::string(" ") + PvMoveText(line[i]);
 
   const ThreadBoard before = thread_board;
   const int ply = GamePly;
@@ -367,18 +374,49 @@ TEST_F(OutputTest, PvWalkStopsAtTwentyMovesAndLeavesTheBoardAsItWas) {
   EXPECT_EQ(std::memcmp(&before, &thread_board, sizeof before), 0);
   EXPECT_EQ(GamePly, ply);
 
-  MakeMove(G1F3, 1);  // as in the middle of a root move
+  MakeMove(line[0], 1);  // as in the middle of a root move
   const ThreadBoard inside = thread_board;
   EXPECT_EQ(Captured([] { PrintPrincipalVariation(0); }), expected);
   EXPECT_EQ(std::memcmp(&inside, &thread_board, sizeof inside), 0);
   EXPECT_EQ(GamePly, ply + 1);
-  MakeMove(G8F6, 1);  // deeper than a root move: the root move alone
+  MakeMove(line[1], 1);  // deeper than a root move: the root move alone
   const ThreadBoard deeper = thread_board;
-  EXPECT_EQ(Captured([] { PrintPrincipalVariation(0); }), " g1f3");
+  EXPECT_EQ(Captured([] { PrintPrincipalVariation(0); }), " a2a3");
   EXPECT_EQ(std::memcmp(&deeper, &thread_board, sizeof deeper), 0);
   UnmakeMove();
   UnmakeMove();
-  EXPECT_EQ(PonderMove, G8F6);
+  EXPECT_EQ(PonderMove, line[1]);
+}
+
+// The walk ends where the game would: a position that stood before in the
+// line or in the game, or the fifty-move limit. The table goes on past each.
+TEST_F(OutputTest, PvWalkEndsWhereTheGameEnds) {
+  struct Case {
+    const char* what;
+    std::vector<Move> game;   // played before the root
+    int32_t counter;          // fifty-move count at the root (0: as the game left it)
+    std::vector<Move> table;  // the stored line from the root on
+    const char* expected;
+  } cases[] = {
+      {"the root again", {}, 0, {G1F3, G8F6, F3G1, F6G8, G1F3, G8F6}, " g1f3 g8f6 f3g1 f6g8"},
+      {"a game position", {G1F3, G8F6}, 0, {F3G1, F6G8, G1F3, G8F6}, " f3g1 f6g8"},
+      {"a line position", {E2E4}, 0,
+       {E7E5, G1F3, B8C6, F3G1, C6B8, G1F3, B8C6}, " e7e5 g1f3 b8c6 f3g1 c6b8"},
+      {"fifty moves", {}, 97, {G1F3, G8F6, F3G1, F6G8}, " g1f3 g8f6 f3g1"},
+      {"fifty moves at the root move", {}, 99, {G1F3, G8F6}, " g1f3"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SetFenPosition(START_FEN));
+    ClearTranspositionTable();
+    for (Move move : c.game) MakeMove(move, 1);
+    if (c.counter) thread_board.Rule50 = c.counter;
+    RootGamePly = GamePly;
+    PlantLine(c.table);
+    SetRootList({c.table[0]});
+    const ThreadBoard before = thread_board;
+    EXPECT_EQ(Captured([] { PrintPrincipalVariation(0); }), c.expected) << c.what;
+    EXPECT_EQ(std::memcmp(&before, &thread_board, sizeof before), 0) << c.what;
+  }
 }
 
 // Table moves that a key collision could bring: the walk must end at them
