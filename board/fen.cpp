@@ -9,6 +9,9 @@
 #include "board/pst.h"
 #include "board/zobrist.h"
 
+// The largest fifty-move count a FEN sets: at 100 the rule has ended the game.
+constexpr int32_t FIFTY_MOVE_COUNT_MAX = 100;
+
 char FenText[512];
 int32_t FenLength = 0;
 
@@ -104,6 +107,20 @@ static void FakeDoubleStep(int from, int to, int colour) {
   GamePly = 1;
 }
 
+// The fifty-move count of the field at text: its digits up to the next
+// blank, held to FIFTY_MOVE_COUNT_MAX. A field that is missing or not a number gives 0, as an EPD
+// line has operations there.
+static int32_t ReadFiftyMoveCount(const char* text) {
+  int32_t count = 0;
+  const char* p = text;
+  for (; *p >= '0' && *p <= '9'; p++) {
+    count = count * 10 + (*p - '0');
+    if (count > FIFTY_MOVE_COUNT_MAX) count = FIFTY_MOVE_COUNT_MAX;
+  }
+  if (p == text || (*p != '\0' && *p != ' ')) return 0;
+  return count;
+}
+
 const char* KingPlacementFault() {
   const ThreadBoard& b = thread_board;
   const int side = b.SideToMove & 1, other = side ^ 1;
@@ -183,6 +200,8 @@ static int SetFen(const char* text, int checkKings) {
              (b.Colour[BLACK] & SquareBit(square - 8)) && b.Board[square] == 0 && b.Board[square + 8] == 0)
       FakeDoubleStep(square + 8, square - 8, BLACK);
   }
+  while (*p && *p != ' ') p++;
+  b.Rule50 = ReadFiftyMoveCount(SkipBlanks(p));
   return 1;
 }
 

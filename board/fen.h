@@ -11,7 +11,10 @@ void AppendFenText(const char* text);
 // refused with one message line: the position is left as it was and 0
 // returned. SetFenPosition sets up any placement with one king a side (the
 // board tests use it); SetGameFenPosition, for the positions of a game, also
-// refuses one whose kings cannot stand so (KingPlacementFault).
+// refuses one whose kings cannot stand so (KingPlacementFault). The
+// fifty-move count is taken from its field (0 to 100, a larger count held to
+// 100, a missing or malformed one 0); the game record starts at the FEN's
+// position all the same, so the walks over it stop there.
 int SetFenPosition(const char* text);
 int SetGameFenPosition(const char* text);
 // Why the kings of the position on the board cannot stand as they do: the

@@ -10,6 +10,7 @@
 #include "board/movegen.h"
 #include "board/pst.h"
 #include "board/verify.h"
+#include "search/repetition.h"
 #include "test_support.h"
 
 namespace {
@@ -113,6 +114,7 @@ TEST_F(BoardTest, FenRoundTrip) {
     MakeFen(0);
     std::string written = FenText;
     ASSERT_TRUE(SetFenPosition(written.c_str()));
+    thread_board.Rule50 = first.Rule50;  // the written text has no move counters
     EXPECT_TRUE(SameBoard(first, thread_board)) << c.fen << " -> " << written;
     EXPECT_EQ(PositionKey(), key) << written;
     MakeFen(0);
@@ -137,6 +139,57 @@ TEST_F(BoardTest, EnPassantFieldOfFen) {
   EXPECT_EQ(PositionFault(), nullptr);
   EXPECT_EQ(thread_board.Board[E2], (uint32_t)PAWN);
   EXPECT_EQ(GamePly, 0);
+}
+
+// The fifty-move count of a FEN: a number up to 100 is taken, a larger one
+// held to 100, anything else (missing, an EPD operation, a sign) is 0. The
+// game record starts at the FEN all the same: the repetition walks of the
+// game and of the search stop at its first record.
+TEST_F(BoardTest, FiftyMoveCountOfFen) {
+  const std::string placement = "4k3/8/8/8/8/8/8/R3K3 w Q";
+  struct Case {
+    const char* rest;
+    int32_t count;
+  } cases[] = {
+      {" - 0 1", 0},       {" - 40 1", 40},     {" - 100 7", 100},   {" - 101 1", 100},
+      {" - 99999999999999 1", 100},             {" - 7", 7},         {" -  12  30", 12},
+      {"", 0},             {" -", 0},           {" - bm Ra8+;", 0},  {" - -3 1", 0},
+      {" - 12a 1", 0},     {" - 4.5 1", 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SetFenPosition((placement + c.rest).c_str())) << c.rest;
+    EXPECT_EQ(thread_board.Rule50, c.count) << c.rest;
+    EXPECT_EQ(thread_board.CastleFlags, 2u) << c.rest;
+    EXPECT_EQ(GamePly, 0) << c.rest;
+  }
+  // With an en-passant field the count follows it; the double step's record
+  // is the position before it, at 0.
+  ASSERT_TRUE(SetFenPosition("4k3/8/8/8/3pP3/8/8/4K3 b - e3 9 1"));
+  EXPECT_EQ(thread_board.Rule50, 9);
+  EXPECT_EQ(GamePly, 1);
+  EXPECT_EQ(GameHistory[0].Rule50, 0);
+
+  // A count beyond the record: the walks still stop at its first record (the
+  // plies before the FEN are not there); rook and king out and back repeat
+  // the FEN's position.
+  ASSERT_TRUE(SetFenPosition("4k3/8/8/8/8/8/8/R3K3 w - - 90 1"));
+  const Move out = MakeMoveWord(A1, A2, ROOK), back = MakeMoveWord(A2, A1, ROOK);
+  const Move kingOut = MakeMoveWord(E8, D8, KING), kingBack = MakeMoveWord(D8, E8, KING);
+  EXPECT_EQ(IsSearchDraw(1), 0);
+  EXPECT_EQ(IsThreefoldRepetition(), 0);
+  const Move cycle[] = {out, kingOut, back, kingBack};
+  for (int i = 0; i < 4; i++) {
+    MakeMove(cycle[i], 1);
+    EXPECT_EQ(thread_board.Rule50, 91 + i);
+    EXPECT_EQ(IsSearchDraw(0), i == 3 ? 1 : 0) << i;
+    EXPECT_EQ(IsThreefoldRepetition(), 0) << i;
+  }
+  for (int i = 4; i < 10; i++) MakeMove(cycle[i % 4], 1);
+  EXPECT_EQ(thread_board.Rule50, 100);
+  EXPECT_EQ(IsSearchDraw(0), 1);  // the fifty-move rule
+  UnmakeMove();
+  UnmakeMove();
+  EXPECT_EQ(IsThreefoldRepetition(), 1);  // the third time, counted from the FEN
 }
 
 // An en-passant field whose double step cannot have been played (the passed

@@ -21,6 +21,8 @@ WINS = {
     "KQvK": "8/8/8/4k3/8/8/8/KQ6 w - - 0 1",
     "KRvK": "8/8/8/4k3/8/8/8/KR6 w - - 0 1",
     "KBNvK": "8/8/8/4k3/8/8/8/KBN5 w - - 0 1",
+    # 40 plies of the fifty are gone: the tables' plan must fit the 60 left.
+    "KBNvK counting 40": "8/8/8/2NB4/5k2/8/8/6K1 w - - 40 1",
 }
 DRAWS = {
     "KRvKR": "8/8/4r3/8/3K4/8/2k5/R7 w - - 0 1",
@@ -110,7 +112,10 @@ class TablebaseGames(ProgramCase):
             with self.subTest(name):
                 moves, searches = self.play(fen, 120)
                 self.assertEqual(searches[-1][-1], "bestmove 0000", f"{name}: not over after {moves}")
-                self.assertLessEqual(len(moves), 99, name)  # no zeroing move: mate before move 50
+                # No zeroing move: mate before the fifty-move count reaches 100
+                # (before move 50 from a count of 0).
+                counter = int(fen.split()[4])
+                self.assertLessEqual(len(moves), min(99, 100 - counter), name)
                 self.assertEqual(len(moves) % 2, 1, f"{name}: the winner gave the last move")
                 # The final position is mate, not stalemate: the winner's last
                 # search saw the mate, or the tables left it a single move

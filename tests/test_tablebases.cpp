@@ -712,4 +712,47 @@ TEST_F(TablebaseTest, RootFiltersKeepTheResultAndTheRootScores) {
 }
 
 
+// Plies to the zeroing move after a root move, from the mover's view, as
+// the DTZ filter counts them.
+int ChildDistance(Move move) {
+  MakeMove(move, 1);
+  SearchPly++;
+  const int side = thread_board.SideToMove;
+  SearchStack[SearchPly].in_check = (uint32_t)SquareAttacked(side ^ 1, thread_board.KingSquare[side]);
+  int success = 1;
+  const int v = -probe_dtz(&success);
+  SearchPly--;
+  UnmakeMove();
+  EXPECT_NE(success, 0);
+  return v > 0 ? v + 1 : v < 0 ? v - 1 : 0;
+}
+
+// KBN v K with part of the fifty moves used by the FEN: the DTZ filter keeps
+// only the winning moves that mate within the plies left.
+TEST_F(TablebaseTest, RootFilterPlansWithThePliesTheFenLeaves) {
+  struct Case {
+    int counter;
+    int kept;  // winning moves kept
+  } cases[] = {{0, 25}, {20, 25}, {40, 1}};
+  for (const Case& c : cases) {
+    const std::string fen = "8/8/8/2NB4/5k2/8/8/6K1 w - - " + std::to_string(c.counter) + " 1";
+    SetRootList(fen);
+    ASSERT_EQ(thread_board.Rule50, c.counter);
+    int score = 0;
+    ASSERT_EQ(root_probe(&score), 1) << fen;
+    EXPECT_EQ(score, 31699) << fen;  // still a win: the best plan fits
+    EXPECT_EQ(MoveStackTop, c.kept) << fen;
+    const int kept = MoveStackTop;
+    std::vector<Move> moves(kept);
+    for (int i = 0; i < kept; i++) moves[i] = MoveStack[i].move;
+    SearchPly = 0;
+    MoveStackTop = 0;
+    for (Move m : moves) {
+      const int distance = ChildDistance(m);
+      EXPECT_GT(distance, 0) << fen;
+      EXPECT_LE(distance + c.counter, 100) << fen << " " << m;
+    }
+  }
+}
+
 }  // namespace
