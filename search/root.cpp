@@ -63,6 +63,9 @@ constexpr int32_t PreSearchByIndex[8] = {80, 30, 15, 10, 8, 6, 4, 0};
 
 constexpr int MULTIPV_WINDOW = 40;
 
+// Iterations of the short search that scores a single legal move.
+constexpr int SINGLE_MOVE_ITERATIONS = 4;
+
 
 // Which kind of driver runs: it decides the progress line and the stop test.
 enum class Driver { Timed, Fixed };
@@ -76,6 +79,16 @@ int AspirationDelta(int iteration) {
 // 1 when the last progress line due in this iteration was printed (not held
 // back by the throttle of a small search).
 int LastRootLineShown = 0;
+
+// A score of the root position before the search has one of its own: the
+// tables' result when they probed the root, else the table's exact score of
+// the root, else the root's static evaluation. RootScores[0] still holds the
+// last search's score when a search starts, which no line may show.
+int32_t RootStartScore = 0;
+int32_t RootHashScore = 0;   // the table's exact score of the root ...
+int RootHashScoreFound = 0;  // ... when GenerateRootMoves found one
+// 1 once a result of this search stands in RootScores[0].
+int RootScoreSearched = 0;
 
 // The progress line due after a root result, in the protocol in use.
 void PrintRootLine(Driver driver, int bound) {
@@ -119,8 +132,13 @@ void PrintMultiPvLine(int line, int bound) {
     PostThinking();
 }
 
-// The first line of a search, printed before any move is searched.
+// The first line of a search, printed before any move is searched, with a
+// score of this position (RootStartScore). The single-line search starts its
+// first window from the score RootScores[0] held (the last search's, or the
+// table's), which is put back after the line.
 void PrintFirstLine() {
+  const int32_t windowScore = RootScores[0];
+  RootScores[0] = RootStartScore;
   if (UciMode) {
     if (MultiPV > 1)
       PrintUciPvInfo(0, BOUND_EXACT);
@@ -129,6 +147,21 @@ void PrintFirstLine() {
   } else {
     PostThinkingForced();
   }
+  RootScores[0] = windowScore;
+}
+
+// The start score of the root from the tables (tablebaseScored: their score
+// in tablebaseScore), the table's exact score or the static evaluation; the
+// scores of the root moves after the first, which only the lines of MultiPV
+// show, start from it too.
+void SetRootStartScore(int tablebaseScored, int32_t tablebaseScore) {
+  if (tablebaseScored)
+    RootStartScore = tablebaseScore;
+  else if (RootHashScoreFound)
+    RootStartScore = RootHashScore;
+  else
+    RootStartScore = SearchStack[0].static_eval;
+  for (int i = 1; i < RootMoveCount; i++) RootScores[i] = RootStartScore;
 }
 
 // The values every root search starts from.
@@ -150,6 +183,8 @@ void StartRootSearch(int depthLimit) {
   thread_board.StopSearch = 0;
   IterationDepth = 0;
   SelDepth = 1;
+  RootScoreSearched = 0;
+  RootHashScoreFound = 0;
   ShiftKillers();
 }
 
@@ -273,6 +308,7 @@ int RootIteration(int iteration, Driver driver) {
         int alpha = best - delta, beta = best + delta;
         int score = SearchRootEntry(0, alpha, beta, depth);
         if (thread_board.StopSearch) return 1;
+        RootScoreSearched = 1;  // every branch below sets RootScores[0]
         if (score >= beta && beta < INFINITY_SCORE) {
           // Fail high: a wider window above, then the upper side open.
           RootScores[0] = score;
@@ -346,14 +382,21 @@ int RunSingleLine(int depthLimit, Driver driver) {
     MovesOutOfBook++;
     return 1;
   }
-  ProbeRootTablebases();
+  int32_t tablebaseScore = 0;
+  const int tablebaseScored = ProbeRootTablebases(&tablebaseScore);
+  SetRootStartScore(tablebaseScored, tablebaseScore);
   PrintFirstLine();
-  if (RootMoveCount < 2 && Limits.SearchMovesCount != 1) {
+  // A single legal move needs no choice, only a score of its own: the
+  // tables' when they have one, else that of a short search.
+  const int singleMove = RootMoveCount < 2 && Limits.SearchMovesCount != 1;
+  if (singleMove && tablebaseScored) {
+    RootScores[0] = RootStartScore;
     MovesOutOfBook++;
     EndOfSearchWait();
     return 0;
   }
-  const int lastIteration = LastIteration(depthLimit, driver == Driver::Timed ? MAX_ITERATIONS : MAX_ITERATIONS - 1);
+  int lastIteration = LastIteration(depthLimit, driver == Driver::Timed ? MAX_ITERATIONS : MAX_ITERATIONS - 1);
+  if (singleMove && lastIteration > SINGLE_MOVE_ITERATIONS) lastIteration = SINGLE_MOVE_ITERATIONS;
   SearchPly = 1;
   int stopped = 0;
   for (int i = 0; i < lastIteration; i++) {
@@ -385,6 +428,8 @@ int RunSingleLine(int depthLimit, Driver driver) {
   SearchPly = 0;
   MoveStackTop = RootMoveCount;
   RootMoveIndex = 0;
+  // Stopped before its first result: the answer carries the start score.
+  if (!RootScoreSearched) RootScores[0] = RootStartScore;
   if (!stopped) EndOfSearchWait();
   MovesOutOfBook++;
   return 0;
@@ -431,7 +476,11 @@ int GenerateRootMoves() {
   int32_t alpha = -INFINITY_SCORE, beta = INFINITY_SCORE;
   Move hashMove = 0;
   int found = 0;
-  if (ProbeRootHash(&alpha, &beta, &hashMove, &found) == HASH_EXACT) RootScores[0] = alpha;
+  if (ProbeRootHash(&alpha, &beta, &hashMove, &found) == HASH_EXACT) {
+    RootScores[0] = alpha;
+    RootHashScore = alpha;
+    RootHashScoreFound = 1;
+  }
 
   IterationDepth = ROOT_LIST_ITERATION;
   PlyRecord& root = SearchStack[0];
@@ -561,31 +610,36 @@ void SetLazyEvalBounds(int step) {
 // Lets the tablebases decide the root list: the DTZ filter (then no probes
 // inside the tree are needed) or else the WDL filter. A drawn or lost root
 // clears both flags, so the tree probes go on and the time is used as usual.
-void ProbeRootTablebases() {
+// 1 when a filter decided the root, with its score of the root in *score.
+int ProbeRootTablebases(int32_t* score) {
   TbRootHit = 0;
   if (tb_probe_limit == 0) {
     SkipTbProbes = 1;
-    return;
+    return 0;
   }
   SkipTbProbes = 0;
   ThreadBoard& b = thread_board;
-  if (b.PieceTotal > tb_probe_limit || b.CastleFlags != 0) return;
+  if (b.PieceTotal > tb_probe_limit || b.CastleFlags != 0) return 0;
   const int savedPly = SearchPly;
   MoveStackTop = RootMoveCount;
-  int score = 0;
-  if (root_probe(&score)) {
+  int value = 0, decided = 0;
+  if (root_probe(&value)) {
     SkipTbProbes = 1;
     TbRootHit = 1;
-  } else if (root_probe_wdl(&score)) {
+    decided = 1;
+  } else if (root_probe_wdl(&value)) {
     TbRootHit = 1;
+    decided = 1;
   }
   RootMoveCount = MoveStackTop;
   SearchPly = savedPly;
   if (TbRootHit) TbHits = RootMoveCount;
-  if (score <= 0) {
+  if (value <= 0) {
     SkipTbProbes = 0;
     TbRootHit = 0;
   }
+  if (decided) *score = value;
+  return decided;
 }
 
 int RootSearch() {
@@ -601,7 +655,11 @@ int RootSearchMultiPV(int depthLimit) {
     MovesOutOfBook++;
     return 1;
   }
-  ProbeRootTablebases();
+  int32_t tablebaseScore = 0;
+  const int tablebaseScored = ProbeRootTablebases(&tablebaseScore);
+  SetRootStartScore(tablebaseScored, tablebaseScore);
+  // Each line's window starts around a score of this position.
+  RootScores[0] = RootStartScore;
   PrintFirstLine();
   const int lastIteration = LastIteration(depthLimit, MAX_ITERATIONS - 1);
   SearchPly = 1;

@@ -45,8 +45,9 @@ int GenerateRootMoves();
 int SearchRootMove(int alpha, int beta, int depth);
 // Window of the lazy evaluation around RootScores[0], widened by step.
 void SetLazyEvalBounds(int step);
-// Root tablebase decision of the MultiPV driver.
-void ProbeRootTablebases();
+// Root tablebase decision of the drivers: 1 when the tables decided the
+// root list, with their score of the root in *score.
+int ProbeRootTablebases(int32_t* score);
 
 // Open for the tests; the engine calls it only inside search/root.cpp.
 // 1 while the running search must not end by itself: a ponder search on the

@@ -98,16 +98,16 @@ void ResetResignWindow() {
 }
 
 // Moves the rings one slot towards the past and records the engine's move
-// just made in the newest slot.
-static void RecordEngineMove(int32_t score, int searched) {
+// just made in the newest slot, with the score of its search (a single legal
+// move has one too, of the tables or of a short search).
+static void RecordEngineMove(int32_t score) {
   for (int slot = 0; slot < RECENT_RING_SIZE - 1; slot++) {
     RecentKeys[slot] = RecentKeys[slot + 1];
     RecentScores[slot] = RecentScores[slot + 1];
     RecentBookFlags[slot] = RecentBookFlags[slot + 1];
   }
   RecentKeys[RECENT_RING_SIZE - 1] = thread_board.HashKey;
-  // Without a search (one legal move) the score of the move before stands.
-  if (searched) RecentScores[RECENT_RING_SIZE - 1] = score;
+  RecentScores[RECENT_RING_SIZE - 1] = score;
   RecentBookFlags[RECENT_RING_SIZE - 1] = BookMovePlayed;
 }
 
@@ -448,7 +448,7 @@ void Think() {
       // The engine's move always goes on the board it announces it for.
       if (GamePly >= GAME_HISTORY_SIZE - GAME_ROOM_FOR_SEARCH) DropOldestGamePlies(GAME_KEEP_PLIES);
       MakeMove(best, 1);
-      RecordEngineMove(score, BookMovePlayed || RootMoveCount > 1 || Limits.SearchMovesCount == 1);
+      RecordEngineMove(score);
     }
     if (UciMode) {
       LastBestMove = best;

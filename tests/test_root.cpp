@@ -330,16 +330,25 @@ TEST_F(RootTest, RootWindowIsClampedByTheMateLimit) {
   }
 }
 
-TEST_F(RootTest, OneLegalMoveIsPlayedWithoutASearch) {
+// One legal move needs no choice, only a score of its own: a short search
+// gives it (Kxg2 leaves a dead draw), whatever the search before left, and
+// the first line shows a score of this position too.
+TEST_F(RootTest, OneLegalMoveGetsOnlyAShortSearchForItsScore) {
   for (int uci = 0; uci <= 1; uci++) {
     SetUp(ONE_LEGAL_MOVE);
     UciMode = uci;
+    PostMode = 1;
+    RootScores[0] = MATE_SCORE - 2;  // a mate in one found before
     int result = -1;
-    Captured([&] { result = RootSearch(); });
+    std::string out = Captured([&] { result = RootSearch(); });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(RootMoveCount, 1);
     EXPECT_EQ(Text(MoveStack[0].move), "h1g2");
-    EXPECT_EQ(Nodes, 0) << "nothing searched";
+    EXPECT_LE(IterationDepth, 3) << "a short search";
+    EXPECT_GT(Nodes, 0);
+    EXPECT_LT(Nodes, 2000);
+    EXPECT_EQ(RootScores[0], 0);
+    EXPECT_EQ(out.find(uci ? "mate" : "32765"), std::string::npos) << out;
   }
 }
 

@@ -82,6 +82,27 @@ class TablebaseGames(ProgramCase):
         engine.send("quit")
         self.assertEnds(engine)
 
+    def test_a_root_the_tables_leave_one_move_shows_their_score(self):
+        # The lost side first, so that the last search ends on a loss; then a
+        # won root where the tables leave one move (40 plies of the fifty are
+        # gone): its lines show the tables' win, not the search before.
+        engine = self.launch()
+        engine.send("uci")
+        engine.read_until("uciok", 30)
+        engine.send(f"setoption name SyzygyPath value {os.path.join(SHARED, 'syzygy')}")
+        engine.send("setoption name OwnBook value false")
+        engine.sync(30)
+        self.search(engine, "8/8/8/2NB4/5k2/8/8/6K1 b - - 0 1")
+        lines = self.search(engine, WINS["KBNvK counting 40"])
+        shown = [line for line in lines if " score " in line]
+        self.assertTrue(shown, lines)
+        for line in shown:
+            mate = MATE.search(line)
+            self.assertTrue(mate and int(mate.group(1)) > 0, line)
+        self.assertEqual(lines[-1].split()[:2], ["bestmove", "g1f2"])
+        engine.send("quit")
+        self.assertEnds(engine)
+
     def test_damaged_tables_are_reported_and_the_search_goes_on(self):
         directory = tempfile.mkdtemp(prefix="crv-tb-")
         self.addCleanup(shutil.rmtree, directory)

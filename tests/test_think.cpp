@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <sstream>
 #include <string>
 
 #include "board/fen.h"
@@ -370,6 +371,47 @@ TEST(ResignTest, LosingScoresOfTheSamePositionsInARow) {
   ResignTimes = 0;  // never resign without a count
   EXPECT_EQ(ShouldResign(), 0);
   ResignTimes = 3;
+}
+
+// The engine (Black) scored its last two moves lost; now Kxg7 is its one
+// legal move, and the game is a dead draw after it. The answer carries a
+// score of that position (its short search's 0), not the last search's: the
+// final thinking line shows it, the ring keeps it, and the engine does not
+// resign.
+TEST(ResignTest, ASingleLegalMoveIsJudgedByItsOwnScore) {
+  EnsureEvalReady();
+  QuietInput quiet;
+  ResetClock();
+  Limits.DepthLimit = NO_DEPTH_LIMIT;
+  const int savedPost = PostMode, savedPonder = PonderOn;
+  PostMode = 1;
+  PonderOn = 0;
+  ResignValue = 800;
+  ResignTimes = 3;
+  ASSERT_TRUE(SetFenPosition("7k/8/8/8/8/8/8/K5Q1 b - - 0 1"));
+  Play({"h8h7", "g1g3", "h7h8", "g3g7"});
+  ResetResignWindow();
+  RecentKeys[RECENT_RING_SIZE - 2] = GameHistory[1].HashKey;  // after h8h7
+  RecentKeys[RECENT_RING_SIZE - 1] = GameHistory[3].HashKey;  // after h7h8
+  RecentScores[RECENT_RING_SIZE - 2] = RecentScores[RECENT_RING_SIZE - 1] = -900;
+  RecentBookFlags[RECENT_RING_SIZE - 2] = RecentBookFlags[RECENT_RING_SIZE - 1] = 0;
+  RootScores[0] = -900;  // as the last search left it
+  testing::internal::CaptureStdout();
+  Think();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("resign"), std::string::npos) << out;
+  const size_t move = out.rfind("move h8g7\n");
+  ASSERT_NE(move, std::string::npos) << out;
+  // The final thinking line, just before the move: depth, score, time, nodes, line.
+  const size_t start = out.rfind('\n', move - 2);
+  std::istringstream line(out.substr(start + 1, move - start - 1));
+  int depth = 0, score = -1;
+  line >> depth >> score;
+  EXPECT_GT(depth, 1) << out;
+  EXPECT_EQ(score, 0) << out;
+  EXPECT_EQ(RecentScores[RECENT_RING_SIZE - 1], 0);
+  PostMode = savedPost;
+  PonderOn = savedPonder;
 }
 
 struct HandlerState {

@@ -23,6 +23,7 @@ CHECKMATED = "k7/1Q6/1K6/8/8/8/8/8 b - - 0 1"      # Black to move is mated
 ONLY_MOVE = "7k/8/6K1/8/8/8/8/R7 b - - 0 1"        # Kg8 is the one legal move
 BESTMOVE = re.compile(r"^bestmove (\S+)( ponder (\S+))?$")
 INFO_DEPTH = re.compile(r"^info depth (\d+) .*\bnodes (\d+)\b")
+SCORE = re.compile(r"\bscore (cp|mate) (-?\d+) ")
 
 
 def bestmoves(lines):
@@ -162,6 +163,32 @@ class SearchConversation(ProgramCase):
         self.assertRegex(reply[-1], BESTMOVE)
         self.assertNotEqual(reply[-1], "bestmove 0000")
         self.assertNothingOwed(engine)
+
+    def test_every_score_belongs_to_the_position_searched(self):
+        # After a mate found, no line of the next search may carry the mate:
+        # neither the first line nor the answer of a single legal move (Kxb2,
+        # a dead draw), also after "ucinewgame".
+        def scores(lines):
+            return [(m.group(1), int(m.group(2))) for m in map(SCORE.search, lines) if m]
+
+        engine = self.start()
+        for follow_up, go, best, low, high in (
+                ("position fen 7k/8/8/8/8/8/1r6/K7 w - - 0 1", "go depth 5", "a1b2", -1000, 0),
+                ("position startpos moves d2d4", "go depth 3", None, -150, 150)):
+            with self.subTest(follow_up):
+                lines, _ = self.search(engine, f"position fen {MATE_IN_ONE}", "go depth 5")
+                self.assertEqual(scores(lines)[-1], ("mate", 1))
+                engine.send("ucinewgame")
+                lines, _ = self.search(engine, follow_up, go)
+                if best:
+                    self.assertEqual(BESTMOVE.match(lines[-1]).group(1), best)
+                shown = scores(lines)
+                self.assertGreater(len(shown), 1)
+                for kind, value in shown:
+                    self.assertEqual(kind, "cp", shown)
+                    self.assertTrue(low <= value <= high, shown)
+                if best:  # the last word is the short search's: a dead draw
+                    self.assertEqual(shown[-1], ("cp", 0))
 
     def test_depth_and_nodes_whatever_clock_came_before(self):
         for earlier in (None, "go wtime 200000 btime 200000", "go infinite", "go movetime 200"):
