@@ -42,8 +42,6 @@ int32_t BookMoveCount = 0;
 
 namespace {
 
-constexpr int BOOK_LOCK_WAIT_MS = 2000;   // longest wait for another program's update
-
 int64_t BookListOffset = 0;  // move list of the position found last
 
 // The legal moves of the current position, for checking book entries.
@@ -196,7 +194,9 @@ void OpenBook(const char* path) {
   BookFile = file;
   struct stat status;
   if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-    RefuseBook("Invalid book format");
+    char message[BOOK_PATH_SIZE + 32];
+    snprintf(message, sizeof message, "\"%s\" is not a book file", name);
+    RefuseBook(message);
     return;
   }
   BookFileSize = (int64_t)status.st_size;
@@ -403,14 +403,12 @@ void LearnBookMove(int result, Move move) {
   WriteStat(found, 2 * lo / 3, 2 * hi / 3);
 }
 
-void LearnBookGame(int result) {
+int LearnBookGame(int result) {
   BookLearned = 1;
-  if (!BookLoaded || BookVersion0 || BookReadOnly) return;
-  if (!LockFileExclusive(BookFile, BOOK_LOCK_WAIT_MS)) {
-    printf("The book is locked by another program: this game is not learned\n");
-    fflush(stdout);
-    return;
-  }
+  if (!BookLoaded || BookVersion0 || BookReadOnly) return 1;
+  // Learning never holds up a move: while another program updates the book,
+  // this game goes unlearned.
+  if (!LockFileExclusive(BookFile, 0)) return 0;
   // 1. Back through the game, two plies at a time, learning the moves of the
   //    side to move; never below the set-up position (a FEN with an
   //    en-passant square starts on a made-up move that cannot be undone).
@@ -427,4 +425,5 @@ void LearnBookGame(int result) {
   while (GamePly < target) MakeMove(GameHistory[GamePly].move, 1);
   fflush(BookFile);
   UnlockFile(BookFile);
+  return 1;
 }

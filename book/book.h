@@ -95,6 +95,8 @@ void ListBookMoves();
 // Book learning: result 1 = the side to move at the call won, 0 = it lost,
 // 2 = draw. LearnBookGame learns every second move of the game backwards,
 // those of the side to move, never below the set-up position, and flushes
-// the file once; BookLearned is 1 afterwards.
+// the file once; BookLearned is 1 afterwards. LearnBookGame never waits for
+// the book: it gives 0, learning nothing, while another program holds the
+// book's lock, else 1.
 void LearnBookMove(int result, Move move);
-void LearnBookGame(int result);
+int LearnBookGame(int result);

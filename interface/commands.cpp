@@ -105,14 +105,15 @@ static void PrintHelp() {
 }
 
 // The per-game statistics reset of "reset" and "ucinewgame". A game the
-// engine moved last in and did not learn yet is learned as a draw (for
-// "reset" only when its last score was 0); the position stays as it was.
+// engine moved last in, under a clock, and did not learn yet is learned as a
+// draw (for "reset" only when its last score was 0); the position stays as it
+// was. After an analysis nothing is learned.
 static void ResetGameStatistics(int needsZeroScore) {
-  if (UseBookLearning && BookFile != nullptr && !BookLearned && (!needsZeroScore || RootScores[0] == 0) &&
+  if (UseBookLearning && BookFile != nullptr && !BookLearned && LastMoveClocked && (!needsZeroScore || RootScores[0] == 0) &&
       thread_board.SideToMove != RootSide && GamePly > GameStartPly) {
     const Move last = GameHistory[GamePly - 1].move;
     UnmakeMove();
-    LearnBookGame(2);
+    LearnGameIntoBook(2);
     MakeMove(last, 1);
   }
   ClearGameStatistics();

@@ -56,6 +56,7 @@ void ClearGameStatistics() {
   MovesOutOfBook = 0;
   ClearLearningQueue();
   BookLearned = 0;
+  LastMoveClocked = 0;
 }
 
 int MakeGameMove(Move move) {

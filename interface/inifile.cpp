@@ -16,6 +16,7 @@
 
 // Line of the settings file being applied; warnings name it.
 static int32_t IniLineNumber = 0;
+int32_t SettingsBookFailed = 0;
 
 static void WarnUnknownToken(const char* value) {
   printf("Corvatine.ini(%d) WARNING: Token unknown \"%s\"\n", IniLineNumber, value);
@@ -171,6 +172,7 @@ static void ApplyIniLine(const char* line, const char* value, const char* rest) 
     SetEgtbPath(rest);
   } else if (CommandMatches("OpeningsBook", line)) {
     OpenBook(rest);
+    SettingsBookFailed = !BookLoaded;
   } else if (CommandMatches("BookLearningMode", line)) {
     if (CommandMatches("discover", value)) {
       BookLearningMode = 1;

@@ -1,7 +1,6 @@
 // The program: start-up in a fixed order, then one command line at a time.
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include "book/book.h"
 
@@ -85,10 +84,18 @@ int main() {
   // 8. The hash tables and the upcoming-repetition table.
   AllocateHashTables();
   InitCycleMoveTable();
-  // 9. The random generator of the book choice.
-  srand((unsigned)time(nullptr));
-  // 10. The default book, unless the settings file opened one.
-  if (!BookLoaded) OpenBook("Book.crv");
+  // 9. The random generator of the book choice, seeded apart from every
+  //    other program, also one started in the same second.
+  srand(ProcessSeed());
+  // 10. The default book, unless the settings file opened one; a book it
+  //     named that did not open is replaced by the default, and says so.
+  if (!BookLoaded) {
+    if (SettingsBookFailed) {
+      printf("The book of the settings file is not loaded: trying the default \"Book.crv\"\n");
+      fflush(stdout);
+    }
+    OpenBook("Book.crv");
+  }
   // 11. The settings in force.
   PrintSettings();
   // 12. The learning file.

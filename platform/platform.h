@@ -19,6 +19,9 @@ int ReadStdin(char* buffer, int size);
 // Milliseconds on a monotonic clock, counted from the first call (so the
 // values stay small); never goes back.
 int64_t TimeMs();
+// A seed that differs between programs started in the same second: the
+// time of day in nanoseconds mixed with the process id.
+uint32_t ProcessSeed();
 
 // Read-only mapping of a whole file. Gives 1 with the view and its size, 0
 // when the file does not open (a missing file), -1 when it opens but cannot

@@ -228,10 +228,10 @@ int InSearchMoves(Move move) {
 
 // Prints a game-end announcement outside UCI mode. The game is learned into
 // the book first (result for the side to move), but never from a position
-// that only a ponder or hint search reached.
+// that only a ponder or hint search reached, nor from an analysis.
 void Announce(const char* text, int result = 2) {
-  if (UseBookLearning && BookFile != nullptr && !BookLearned && !PonderSearchActive && !Limits.UciPonder) {
-    LearnBookGame(result);
+  if (UseBookLearning && BookFile != nullptr && !BookLearned && !PonderSearchActive && SearchHasClock()) {
+    LearnGameIntoBook(result);
   }
   if (UciMode) return;
   printf("%s\n", text);

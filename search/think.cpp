@@ -380,8 +380,21 @@ static int StartPondering() {
 // Book learning after a searched move: a score beyond BookLearningBound
 // decides the game for the book (never from a book move or a ponder search).
 static void LearnBookFromScore(int32_t score) {
-  if (!UseBookLearning || BookFile == nullptr || BookMovePlayed || BookLearned || Limits.UciPonder) return;
-  if (Abs(score) > BookLearningBound) LearnBookGame(score >= 0 ? 1 : 0);
+  if (!UseBookLearning || BookFile == nullptr || BookMovePlayed || BookLearned || !SearchHasClock()) return;
+  if (Abs(score) > BookLearningBound) LearnGameIntoBook(score >= 0 ? 1 : 0);
+}
+
+void LearnGameIntoBook(int result) {
+  if (LearnBookGame(result)) return;
+  printf("%sThe book is locked by another program: this game is not learned\n", UciMode ? "info string " : "");
+  fflush(stdout);
+}
+
+int32_t LastMoveClocked = 0;
+
+int SearchHasClock() {
+  if (AnalyzeModeActive || Limits.UciPonder || Limits.TimeLeft == INFINITE_TIME) return 0;
+  return Limits.TimeLeft != NO_CLOCK || Limits.TimePerMove > 0;
 }
 
 void Think() {
@@ -448,6 +461,7 @@ void Think() {
       // The engine's move always goes on the board it announces it for.
       if (GamePly >= GAME_HISTORY_SIZE - GAME_ROOM_FOR_SEARCH) DropOldestGamePlies(GAME_KEEP_PLIES);
       MakeMove(best, 1);
+      LastMoveClocked = SearchHasClock();
       RecordEngineMove(score);
     }
     if (UciMode) {
@@ -456,7 +470,7 @@ void Think() {
     } else {
       PrintEngineMove(best, ShouldResign());
     }
-    if (UseLearning) LearnAfterSearch();
+    if (UseLearning && LastMoveClocked) LearnAfterSearch();
     fflush(stdout);
 
     // Commands typed during the search run first; no ponder search then.

@@ -65,6 +65,18 @@ extern void (*NewGameHandler)();
 
 extern int32_t MovesOutOfBook;    // engine moves searched since the book ran out
 
+// Only games are learned, into the book and into the learning file: a move
+// searched under a clock (time left or a time per move) is a game move; an
+// analysis, an infinite, ponder, fixed-depth, node or mate search is not.
+// LastMoveClocked tells it of the engine's last move of the current game
+// (0 after a new game) for the learning that "reset" and "ucinewgame" do.
+extern int32_t LastMoveClocked;
+int SearchHasClock();
+// Learns the game into the book (result for the side to move: 1 won, 0
+// lost, 2 drawn); a book another program holds locked is left alone with
+// one line saying so.
+void LearnGameIntoBook(int result);
+
 // UCI: a finished search whose "bestmove" line is still owed (with the move
 // in LastBestMove, 0 printing "0000"); paid by "stop" or "ponderhit".
 extern int32_t BestMoveOwed;

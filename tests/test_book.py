@@ -2,11 +2,14 @@
 (or by hand where the file must be broken), the start-up messages, the "bkm"
 listing, book moves in UCI play, and book learning checked byte by byte in
 the file after real UCI game sequences, also with two programs learning into
-one file and a program killed while learning.
+one file, a book another program holds locked and a program killed while
+learning. Only games played under a clock are learned: analyses of every
+kind leave the book's bytes as they were.
 
 Run: python3 test_book.py --program NAME=PATH [--program ...] --maker PATH
 """
 
+import fcntl
 import os
 import signal
 import struct
@@ -28,6 +31,9 @@ if "--maker" in REST:
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 AFTER_E4_E5 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2"
 MAGIC = b"~Corvatine openings book"
+# A search under a clock: a game move, which book learning learns from.
+CLOCKED = "go wtime 3000 btime 3000"
+LOCKED = "info string The book is locked by another program: this game is not learned"
 
 # The start position with every kind of entry, and the position after 1.e4 e5.
 LISTING_BOOK = f"""# comment line
@@ -296,28 +302,28 @@ class BookTests(ProgramCase):
         engine, _ = self.start(folder)
         # Won: the root score is far above the bound; the move two plies
         # back (d2c2) gets two points for, its neighbour stays.
-        self.go(engine, f"position fen {WON_START} moves e1d2 e8d8 d2c2 d8c7")
+        self.go(engine, f"position fen {WON_START} moves e1d2 e8d8 d2c2 d8c7", CLOCKED)
         engine.sync()
         self.assertEqual(self.entry(folder, "d2c2"), (2, 0))
         self.assertEqual(self.entry(folder, "d2c1"), (0, 0))
         # Each game is learned once.
-        self.go(engine, f"position fen {WON_START} moves e1d2 e8d8 d2c2 d8c7")
+        self.go(engine, f"position fen {WON_START} moves e1d2 e8d8 d2c2 d8c7", CLOCKED)
         engine.sync()
         self.assertEqual(self.entry(folder, "d2c2"), (2, 0))
         # Lost, after a new game.
         engine.ask("ucinewgame")
-        self.go(engine, f"position fen {LOST_START} moves e1d1 h8h7 d1c1 h7g7")
+        self.go(engine, f"position fen {LOST_START} moves e1d1 h8h7 d1c1 h7g7", CLOCKED)
         engine.sync()
         self.assertEqual(self.entry(folder, "d1c1"), (0, 2))
         # Drawn: a quiet game the engine moved last in, then "ucinewgame".
         engine.ask("ucinewgame")
-        self.go(engine, "position startpos moves e2e4 e7e5 g1f3 b8c6", "go depth 3")
+        self.go(engine, "position startpos moves e2e4 e7e5 g1f3 b8c6", CLOCKED)
         engine.ask("ucinewgame")
         self.assertEqual(self.entry(folder, "g1f3"), (1, 1))
         self.assertEqual(self.entry(folder, "b1c3"), (7, 3))
         # A mated side learns a loss, not a draw.
         engine.ask("ucinewgame")
-        self.assertEqual(self.go(engine, "position startpos moves f2f3 e7e5 g2g4 d8h4"), ["bestmove 0000"])
+        self.assertEqual(self.go(engine, "position startpos moves f2f3 e7e5 g2g4 d8h4", CLOCKED), ["bestmove 0000"])
         engine.sync()
         self.assertEqual(self.entry(folder, "g2g4"), (0, 2))
         # Nothing else in the file changed.
@@ -335,7 +341,7 @@ class BookTests(ProgramCase):
         fen = "4k3/8/8/3pP3/8/8/8/4K2Q w - d6 0 1"
         self.make_book(folder, f"{fen} | e1d2 0 0\n3k4/8/8/3pP3/8/8/3K4/7Q w - - 0 1 | d2c2 0 0\n")
         engine, _ = self.start(folder)
-        lines = self.go(engine, f"position fen {fen} moves e1d2 e8d8 d2c2 d8c7")
+        lines = self.go(engine, f"position fen {fen} moves e1d2 e8d8 d2c2 d8c7", CLOCKED)
         self.assertTrue(lines[-1].startswith("bestmove"))
         engine.sync()
         self.assertEqual(self.entry(folder, "d2c2"), (2, 0))
@@ -346,16 +352,20 @@ class BookTests(ProgramCase):
         self.make_book(folder, LEARNING_BOOK)
         engines = [self.start(folder)[0] for _ in range(2)]
         rounds = 6
+        skipped = 0
         for _ in range(rounds):
             for engine in engines:
                 engine.send("ucinewgame")
                 engine.send(f"position fen {WON_START} moves e1d2 e8d8 d2c2 d8c7")
-                engine.send("go depth 3")
+                engine.send(CLOCKED)
             for engine in engines:
-                engine.read_until("bestmove", self.wait_s(60))
+                skipped += engine.read_until("bestmove", self.wait_s(60)).count(LOCKED)
         for engine in engines:
             engine.sync()
-        self.assertEqual(self.entry(folder, "d2c2"), (2 * 2 * rounds, 0))
+        # A program that finds the book locked skips its game and says so;
+        # every other game is learned, none is lost in between.
+        self.assertLess(skipped, rounds)
+        self.assertEqual(self.entry(folder, "d2c2"), (2 * (2 * rounds - skipped), 0))
 
     def test_a_program_killed_while_learning_leaves_a_readable_book(self):
         folder = self.folder()
@@ -363,7 +373,7 @@ class BookTests(ProgramCase):
         for delay in (0.0, 0.05, 0.2):
             engine, _ = self.start(folder)
             engine.send(f"position fen {WON_START} moves e1d2 e8d8 d2c2 d8c7")
-            engine.send("go depth 3")
+            engine.send(CLOCKED)
             time.sleep(delay)
             engine.proc.send_signal(signal.SIGKILL)
             engine.proc.wait()
@@ -372,6 +382,121 @@ class BookTests(ProgramCase):
             lo, hi = self.entry(folder, "d2c2")
             self.assertEqual(hi, 0)
             self.assertEqual(lo % 2, 0)
+
+    def test_a_locked_book_neither_waits_nor_learns(self):
+        folder = self.folder()
+        path = self.make_book(folder, LEARNING_BOOK)
+        engine, _ = self.start(folder)
+        with open(path, "rb") as holder:
+            fcntl.flock(holder, fcntl.LOCK_EX)
+            started = time.monotonic()
+            lines = self.go(engine, f"position fen {WON_START} moves e1d2 e8d8 d2c2 d8c7", "go movetime 200")
+            elapsed = time.monotonic() - started
+            self.assertIn(LOCKED, lines)
+            # Waiting for the lock took two seconds on top of the move.
+            self.assertLess(elapsed, 1.8, lines)
+            self.assertEqual(self.entry(folder, "d2c2"), (0, 0))
+            # The game is over for learning: a later move of it learns nothing.
+            fcntl.flock(holder, fcntl.LOCK_UN)
+        self.go(engine, f"position fen {WON_START} moves e1d2 e8d8 d2c2 d8c7", CLOCKED)
+        engine.sync()
+        self.assertEqual(self.entry(folder, "d2c2"), (0, 0))
+        # The next game learns again.
+        engine.ask("ucinewgame")
+        self.go(engine, f"position fen {WON_START} moves e1d2 e8d8 d2c2 d8c7", CLOCKED)
+        engine.sync()
+        self.assertEqual(self.entry(folder, "d2c2"), (2, 0))
+
+    def test_analyses_learn_nothing(self):
+        # Each analysis ends in "ucinewgame", which learns a game the engine
+        # moved last in. Quiet book positions, a won one (a score beyond the
+        # bound) and a mated side, under every search without a clock; the
+        # learning file must stay as it was created, too.
+        folder = self.folder()
+        self.make_book(folder, LEARNING_BOOK)
+        with open(os.path.join(folder, "Corvatine.ini"), "w") as f:
+            f.write("Learning = on\n")
+        before = self.book_bytes(folder)
+        engine, _ = self.start(folder)
+        learning = self.book_bytes(folder, "Learn.cr1")
+        positions = ("position startpos moves e2e4 e7e5",
+                     "position startpos moves e2e4 e7e5 g1f3 b8c6",
+                     f"position fen {WON_START} moves e1d2 e8d8 d2c2 d8c7",
+                     f"position fen {LOST_START} moves e1d1 h8h7 d1c1 h7g7",
+                     "position startpos moves f2f3 e7e5 g2g4 d8h4")
+        searches = ("go infinite", "go depth 4", "go nodes 3000", "go mate 3 depth 6", "go ponder")
+        for i in range(20):
+            position, search = positions[i % len(positions)], searches[i // 4 % len(searches)]
+            with self.subTest(position=position, search=search):
+                engine.send("ucinewgame")
+                engine.send(position)
+                engine.send(search)
+                if search in ("go infinite", "go ponder"):
+                    time.sleep(0.05)
+                    engine.send("stop")
+                engine.read_until("bestmove", self.wait_s(60))
+        engine.ask("ucinewgame")
+        self.assertEqual(self.book_bytes(folder), before)
+        self.assertEqual(self.book_bytes(folder, "Learn.cr1"), learning)
+        # A game under a clock in the same program still learns.
+        self.go(engine, "position startpos moves e2e4 e7e5 g1f3 b8c6", CLOCKED)
+        engine.ask("ucinewgame")
+        self.assertEqual(self.entry(folder, "g1f3"), (1, 1))
+
+    def test_xboard_analysis_learns_nothing(self):
+        folder = self.folder()
+        self.make_book(folder, LEARNING_BOOK)
+        before = self.book_bytes(folder)
+        engine, _ = self.start(folder, uci=False)
+        # Analysing a mated side announces the end of the game, which a game
+        # learns as a loss.
+        for line in ("xboard", "new", "force", "f2f3", "e7e5", "g2g4", "d8h4", "analyze"):
+            engine.send(line)
+        engine.read_until("0-1 {Black mates}", self.wait_s(30))
+        engine.send("exit")
+        engine.send("new")
+        engine.sync()
+        self.assertEqual(self.book_bytes(folder), before)
+
+    def test_two_programs_started_together_choose_differently(self):
+        # Four equal moves, sixteen choices each: the same sequence in both
+        # programs is the mark of one seed (a chance of 4^-16 otherwise).
+        folder = self.folder()
+        self.make_book(folder, f"{START} | e2e4 5 5; d2d4 5 5; c2c4 5 5; g1f3 5 5\n")
+        engines = [self.launch(cwd=folder) for _ in range(2)]
+        choices = []
+        for engine in engines:
+            engine.sync(60)
+            engine.send("uci")
+            engine.read_until("uciok", 30)
+            choices.append([self.go(engine, "position startpos", "go depth 1")[-1] for _ in range(16)])
+        self.assertNotEqual(choices[0], choices[1])
+        self.assertGreater(len(set(choices[0])), 1, choices[0])
+
+    def test_a_book_that_does_not_open_says_so(self):
+        # A directory is no book; a book named by the settings file that does
+        # not open is replaced by the default book, with a line saying so.
+        fallback = 'The book of the settings file is not loaded: trying the default "Book.crv"'
+        cases = [
+            ("settings: a directory", "OpeningsBook = books\n", ['Error opening "books": not a regular file', fallback]),
+            ("settings: a missing file", "OpeningsBook = missing.crv\n", ['Error opening "missing.crv"!', fallback]),
+            ("settings: a good book", "OpeningsBook = mine.crv\n", []),
+        ]
+        for name, settings, expected in cases:
+            with self.subTest(name):
+                folder = self.folder()
+                self.make_book(folder, LISTING_BOOK)
+                self.make_book(folder, f"{START} | d2d4 1 1\n", name="mine.crv")
+                os.mkdir(os.path.join(folder, "books"))
+                with open(os.path.join(folder, "Corvatine.ini"), "w") as f:
+                    f.write(settings)
+                engine, lines = self.start(folder)
+                at = lines.index("Transposition size is 524288 entries (12582912 bytes)")
+                count = "1 nodes in openings book" if not expected else "2 nodes in openings book"
+                self.assertEqual(lines[2:at], [*expected, count])
+                self.assertEqual(engine.ask("setoption name OpeningsBook value books"),
+                                 ['Error opening "books": not a regular file'])
+                self.assertEqual(engine.ask("bkm")[1:], ["No book loaded..."])
 
 
 def load_tests(loader, tests, pattern):
