@@ -61,6 +61,8 @@ inline int RankOf(int square) { return square >> 3; }
 // Small integer helpers shared by the board, the evaluation and the search.
 inline int Min(int a, int b) { return a < b ? a : b; }
 inline int Max(int a, int b) { return a > b ? a : b; }
+inline int64_t Min64(int64_t a, int64_t b) { return a < b ? a : b; }
+inline int64_t Max64(int64_t a, int64_t b) { return a > b ? a : b; }
 inline int Abs(int v) { return v < 0 ? -v : v; }
 inline int64_t Clamp64(int64_t v, int64_t low, int64_t high) { return v < low ? low : v > high ? high : v; }
 inline int Clamp(int64_t v, int low, int high) { return (int)Clamp64(v, low, high); }

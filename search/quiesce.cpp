@@ -26,7 +26,7 @@ constexpr int NO_QUIET_CHECKS = 1;           // hash flag: no quiet checks at th
 constexpr int NO_GOOD_CAPTURES = 2;          // hash flag: no good capture and no promotion
 
 constexpr int32_t CheckThreatMargin[5] = {-10, -10, 10, 50, 250};  // by threatened pieces
-constexpr int32_t CheckDepthMargin[4] = {50, 150, 250, 700};       // by depth / 4 + 2
+constexpr int32_t CheckDepthMargin[4] = {50, 150, 250, 700};       // by depth / PLY + 2
 
 constexpr Bitboard RANK_2 = 0x000000000000FF00ULL;
 constexpr Bitboard RANK_7 = 0x00FF000000000000ULL;
@@ -68,15 +68,6 @@ inline int SearchChild(Move move, int alpha, int beta, int depth, int childType)
   return score;
 }
 
-// Lowers the history of the quiet moves searched before the cut-off entry.
-void DecayEarlierQuietMoves(int start, int cut, int inCheck) {
-  for (int i = start; i < cut; i++) {
-    const MoveEntry& entry = MoveStack[i];
-    if (entry.score == ENTRY_NOT_TRIED || !IsQuietMove(entry.move)) continue;
-    DecayHistory(0, entry.move, 1, inCheck, entry.flag);
-  }
-}
-
 }  // namespace
 
 // Score for the side to move at or beyond the horizon (see the header). The
@@ -115,7 +106,7 @@ int Quiesce(int alpha, int beta, int depth, int nodeType) {
   // 5. Far beyond the iteration's depth no quiet checks are tried, so that
   // check sequences cannot run on.
   const int limitPly = IterationDepth * 3 + 2 < 90 ? IterationDepth * 3 + 2 : 90;
-  if (SearchPly > limitPly) depth = -16;
+  if (SearchPly > limitPly) depth = -4 * PLY;
 
   // 6. Lazy exit: a material balance far outside the root's window settles the
   // node without an evaluation (at or above beta above it, at or below alpha
@@ -130,7 +121,7 @@ int Quiesce(int alpha, int beta, int depth, int nodeType) {
   Move hashMove = 0;
   int found = 0;
   const uint64_t key = PositionKey();
-  if (ProbeHashQuiesceAt(key, &a, &bb, &hashMove, &found, nodeType == 0) && found) {
+  if (ProbeHashQuiesceAt(key, &a, &bb, &hashMove, &found, nodeType == PV_NODE) && found) {
     ply.best_move = hashMove;
     return a;
   }
@@ -166,14 +157,15 @@ int Quiesce(int alpha, int beta, int depth, int nodeType) {
   // try when this side did not try one on its previous move.
   int checksAllowed = 0;
   if (!inCheck) {
-    if (IterationDepth != 0 && SearchPly <= limitPly && depth >= -8) {
+    if (IterationDepth != 0 && SearchPly <= limitPly && depth >= -2 * PLY) {
       int threatened = thread_eval_info.threatened_count[side];
       if (threatened > 4) threatened = 4;
       if (threatened < 0) threatened = 0;
-      int di = depth / 4 + 2;
+      int di = depth / PLY + 2;
       if (di > 3) di = 3;
       if (di < 0) di = 0;
-      checksAllowed = CheckThreatMargin[threatened] + (nodeType == 0 ? 50 : 0) + CheckDepthMargin[di] + eval > alpha;
+      checksAllowed =
+          CheckThreatMargin[threatened] + (nodeType == PV_NODE ? 50 : 0) + CheckDepthMargin[di] + eval > alpha;
     }
     if (!checksAllowed && SearchPly < limitPly && SearchPly >= 2 &&
         !(SearchStack[SearchPly - 2].flags & QUIET_CHECKS_GIVEN)) {
@@ -204,7 +196,7 @@ int Quiesce(int alpha, int beta, int depth, int nodeType) {
     } else {
       child.in_check = gives;
       SearchPly++;
-      const int childDepth = depth - 2 + (gives && SearchPly < limitPly ? 4 : 0);
+      const int childDepth = depth - PLY / 2 + (gives && SearchPly < limitPly ? PLY : 0);
       const int score = -Quiesce(-beta, -alpha, childDepth, -nodeType);
       SearchPly--;
       UnmakeMove();
@@ -268,7 +260,7 @@ int Quiesce(int alpha, int beta, int depth, int nodeType) {
     // (a move skipped below wastes one fetch).
     PrefetchHashAfter(move);
     const int gives = MoveGivesCheck(move);
-    if (nodeType != 0 && !gives) {
+    if (nodeType != PV_NODE && !gives) {
       int skip = 0;
       if (inCheck) {
         skip = searched > 0 && IsQuietMove(move) && entry.flag != 1;
@@ -295,8 +287,8 @@ int Quiesce(int alpha, int beta, int depth, int nodeType) {
     // by a quiet evasion raises its history.
     child.in_check = gives;
     SearchPly++;
-    const int childDepth = depth - 4 + (gives && SearchPly < limitPly ? 4 : 0);
-    const int score = -Quiesce(-beta, -alpha, childDepth, searched < 2 ? -nodeType : -1);
+    const int childDepth = depth - PLY + (gives && SearchPly < limitPly ? PLY : 0);
+    const int score = -Quiesce(-beta, -alpha, childDepth, searched < 2 ? -nodeType : CUT_NODE);
     SearchPly--;
     UnmakeMove();
     if (b.StopSearch) {
@@ -309,7 +301,7 @@ int Quiesce(int alpha, int beta, int depth, int nodeType) {
       StoreHashAt(key, 0, move, score, HASH_LOWER, 0, flags, probed);
       ply.best_move = move;
       if (inCheck && IsQuietMove(move)) {
-        DecayEarlierQuietMoves(start, i, 1);
+        DecayEarlierQuietMoves(start, i, 0, 1, 1);
         UpdateMoveHistory(depth, move, 1, 1, entry.flag);
       }
       MoveStackTop = start;
@@ -338,8 +330,8 @@ int Quiesce(int alpha, int beta, int depth, int nodeType) {
       const Move move = MoveStack[i].move;
       if (move == hashMove || FailsQuickLegality(move)) continue;
       child.in_check = 1;
-      const int childDepth = SearchPly + 1 >= limitPly ? depth - 4 : depth;
-      const int score = SearchChild(move, alpha, beta, childDepth, searched < 2 ? -nodeType : -1);
+      const int childDepth = SearchPly + 1 >= limitPly ? depth - PLY : depth;
+      const int score = SearchChild(move, alpha, beta, childDepth, searched < 2 ? -nodeType : CUT_NODE);
       if (b.StopSearch) {
         MoveStackTop = start;
         return 0;

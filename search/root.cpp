@@ -56,11 +56,6 @@ constexpr int32_t AspirationByScore[64] = {
     580, 592, 605, 617, 629, 641, 653, 665, 678, 690, 702, 714, 726, 738, 751, 763,
     775, 787, 799, 811, 823, 836, 848, 860, 872, 884, 896, 909, 921, 933, 945, 957};
 
-// Pre-search margins of a null-window root move: by remaining plies and by
-// the move's place in the list.
-constexpr int32_t PreSearchByDepth[16] = {100, 100, 100, 100, 100, 100, 90, 80, 70, 60, 50, 45, 40, 35, 30, 25};
-constexpr int32_t PreSearchByIndex[8] = {80, 30, 15, 10, 8, 6, 4, 0};
-
 constexpr int MULTIPV_WINDOW = 40;
 
 // Iterations of the short search that scores a single legal move.
@@ -264,7 +259,7 @@ int SearchRootEntry(int index, int alpha, int beta, int depth) {
 }
 
 // Depth of root move index in iteration i, in quarter plies.
-int RootMoveDepth(int iteration, int index) { return 4 * iteration + 2 + (RootGivesCheck[index] ? 4 : 0); }
+int RootMoveDepth(int iteration, int index) { return PLY * iteration + PLY / 2 + (RootGivesCheck[index] ? PLY : 0); }
 
 // A finished result while the search must not end by itself: wait for the stop.
 void EndOfSearchWait() {
@@ -420,7 +415,7 @@ int RunSingleLine(int depthLimit, Driver driver) {
     ReportCompletedIteration(driver);
     PastFirstRootMove = 1;
     SearchPly = 0;
-    StoreHash(4 * i + 6, MoveStack[0].move, RootScores[0], HASH_EXACT, 0, 0);
+    StoreHash(PLY * (i + 1) + PLY / 2, MoveStack[0].move, RootScores[0], HASH_EXACT, 0, 0);
     SearchPly = 1;
     if (UciMode) PrintUciNodeInfo();
     if (Limits.MateLimit == 0 && abs(RootScores[0]) > MATE_SCORE + 1 - i) break;
@@ -582,18 +577,18 @@ int SearchRootMove(int alpha, int beta, int depth) {
   beta = Clamp(beta, lo, hi);
   if (alpha >= beta) return alpha;
   const int nullWindow = beta == alpha + 1;
-  if (depth >= 20) {
-    if (!nullWindow) return Search(alpha, beta, depth, 1, 0);
-    int margin = PreSearchByDepth[Min(depth / 4, 15)] + PreSearchByIndex[Min(Max(RootMoveIndex, 0), 7)];
-    int reduced = depth - 4 * (depth / 24) - 12;
-    int score = reduced < 4 ? Quiesce(alpha + margin, beta + margin, 0, -1)
-                            : Search(alpha + margin, beta + margin, reduced, 1, -1);
+  if (depth >= 5 * PLY) {
+    if (!nullWindow) return Search(alpha, beta, depth, 1, PV_NODE);
+    const int margin = PreSearchMargin(RootMoveIndex, depth);
+    const int reduced = PreSearchDepth(depth);
+    int score = reduced < PLY ? Quiesce(alpha + margin, beta + margin, 0, CUT_NODE)
+                              : Search(alpha + margin, beta + margin, reduced, 1, CUT_NODE);
     if (thread_board.StopSearch) return 0;
     if (score >= beta + margin) return score;
-    return Search(alpha, beta, depth, 1, -1);
+    return Search(alpha, beta, depth, 1, CUT_NODE);
   }
-  if (depth < 4) return Quiesce(alpha, beta, 0, nullWindow ? -1 : 0);
-  return Search(alpha, beta, depth, 1, nullWindow ? -1 : 0);
+  if (depth < PLY) return Quiesce(alpha, beta, 0, nullWindow ? CUT_NODE : PV_NODE);
+  return Search(alpha, beta, depth, 1, nullWindow ? CUT_NODE : PV_NODE);
 }
 
 // The lazy-evaluation window around RootScores[0] and the material balance;
@@ -707,7 +702,7 @@ int RootSearchMultiPV(int depthLimit) {
     PrintMultiPvReport();
     PastFirstRootMove = 1;
     SearchPly = 0;
-    StoreHash(4 * i + 6, MoveStack[0].move, RootScores[0], HASH_EXACT, 0, 0);
+    StoreHash(PLY * (i + 1) + PLY / 2, MoveStack[0].move, RootScores[0], HASH_EXACT, 0, 0);
     SearchPly = 1;
     if (UciMode) PrintUciNodeInfo();
   }

@@ -72,10 +72,6 @@ constexpr int32_t ReductionByRate[11] = {4, 2, 1, 0, -1, -2, -3, -4, -5, -6, -8}
 constexpr int FUTILITY_ALPHA_LIMIT = 32499;
 constexpr int MOVE_COUNT_ALPHA_FLOOR = -30000;
 
-// Pre-search margins by loop index and by depth / PLY.
-constexpr int32_t PreSearchByIndex[8] = {80, 30, 15, 10, 8, 6, 4, 0};
-constexpr int32_t PreSearchByDepth[16] = {100, 100, 100, 100, 100, 100, 90, 80, 70, 60, 50, 45, 40, 35, 30, 25};
-
 // Windows of the search for a missing hash move: a null-window node looks
 // HASH_MOVE_SEARCH_DROP below alpha; a principal-variation node first
 // PV_HASH_MOVE_WINDOW around its window, then PV_HASH_MOVE_DROP below alpha.
@@ -1020,10 +1016,10 @@ int Search(int alpha, int beta, int depth, int nullAllowed, int nodeType) {
       // which spares the full search of a hopeless move.
       if (!b.StopSearch && !reduced && moveDepth >= 4 * PLY && childType != PV_NODE &&
           ply.flags <= REASON_DOUBLE_THREAT && (ply.flags == 0 || !safe)) {
-        const int m = PreSearchByIndex[Min(loopIndex, 7)] + PreSearchByDepth[Min(moveDepth / PLY, 15)];
+        const int m = PreSearchMargin(loopIndex, moveDepth);
         int s = Search(-(alpha + 1) + m, -alpha + m, 0, 1, CUT_NODE);
         if (!b.StopSearch && s >= -alpha + m) {
-          s = Search(-(alpha + 1) + m, -alpha + m, moveDepth - PLY * (moveDepth / (6 * PLY)) - 3 * PLY, 1, CUT_NODE);
+          s = Search(-(alpha + 1) + m, -alpha + m, PreSearchDepth(moveDepth), 1, CUT_NODE);
           if (!b.StopSearch && s >= -alpha + m) {
             score = -s;
             settled = 1;

@@ -20,6 +20,18 @@ constexpr int PV_NODE = 0;
 constexpr int CUT_NODE = -1;
 constexpr int ALL_NODE = 1;
 
+// The pre-search of a null-window move, in the main search and at the root: a
+// search at PreSearchDepth(depth) with the window raised by PreSearchMargin
+// that still fails high settles the move without its full search. The margin
+// shrinks with the move's place in the list and with the depth.
+inline constexpr int32_t PreSearchByIndex[8] = {80, 30, 15, 10, 8, 6, 4, 0};
+inline constexpr int32_t PreSearchByDepth[16] = {100, 100, 100, 100, 100, 100, 90, 80, 70, 60, 50, 45, 40, 35, 30, 25};
+inline int PreSearchMargin(int index, int depth) {
+  return PreSearchByIndex[Min(Max(index, 0), 7)] + PreSearchByDepth[Min(depth / PLY, 15)];
+}
+// Three plies less, and one more for every six plies of depth.
+inline int PreSearchDepth(int depth) { return depth - PLY * (depth / (6 * PLY)) - 3 * PLY; }
+
 // Nodes of the current search; 64-bit so that a day of analysis cannot wrap it.
 extern int64_t Nodes;
 extern int32_t SelDepth;              // deepest ply reached in this search

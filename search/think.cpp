@@ -62,9 +62,6 @@ static constexpr int GAME_ROOM_FOR_SEARCH = SEARCH_STACK_SIZE + 8;
 // Centiseconds a hint search may take.
 static constexpr int32_t HINT_SEARCH_TIME = 100;
 
-static int64_t Min64(int64_t a, int64_t b) { return a < b ? a : b; }
-static int64_t Max64(int64_t a, int64_t b) { return a > b ? a : b; }
-
 int32_t ClockCentiseconds() { return (int32_t)(TimeMs() / 10); }
 
 void StartSearchClock() {
