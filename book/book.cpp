@@ -192,11 +192,10 @@ void OpenBook(const char* path) {
   }
   setvbuf(file, nullptr, _IONBF, 0);
   BookFile = file;
+  // The open took only a regular file; its size bounds every read.
   struct stat status;
-  if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-    char message[BOOK_PATH_SIZE + 32];
-    snprintf(message, sizeof message, "\"%s\" is not a book file", name);
-    RefuseBook(message);
+  if (fstat(fileno(file), &status) != 0) {
+    RefuseBook("Invalid book format");
     return;
   }
   BookFileSize = (int64_t)status.st_size;

@@ -30,7 +30,7 @@ static void RunAnalysis() {
   GenerateLegalMoves(PONDER_LIST_START);
   PonderListEnd = MoveStackTop;
   MoveStackTop = 0;
-  SearchStartTime = ClockCentiseconds();
+  StartSearchClock();
   // Several lines when the "MultiPV" option asks for them.
   if (MultiPV > 1)
     RootSearchMultiPV(ANALYSIS_DEPTH);

@@ -34,15 +34,20 @@ MATE = re.compile(r"\bscore mate (-?\d+)\b")
 
 
 class TablebaseGames(ProgramCase):
-    def play(self, fen, plies):
-        """The engine plays both sides from fen for at most plies moves;
-        gives (moves, the output of every search)."""
+    def launch_with_tables(self):
+        """The engine in UCI mode with the shared tables and no book."""
         engine = self.launch()
         engine.send("uci")
         engine.read_until("uciok", 30)
         engine.send(f"setoption name SyzygyPath value {os.path.join(SHARED, 'syzygy')}")
         engine.send("setoption name OwnBook value false")
         engine.sync(30)
+        return engine
+
+    def play(self, fen, plies):
+        """The engine plays both sides from fen for at most plies moves;
+        gives (moves, the output of every search)."""
+        engine = self.launch_with_tables()
         moves, searches = [], []
         for _ in range(plies):
             engine.send(f"position fen {fen} moves {' '.join(moves)}".rstrip())
@@ -86,12 +91,7 @@ class TablebaseGames(ProgramCase):
         # The lost side first, so that the last search ends on a loss; then a
         # won root where the tables leave one move (40 plies of the fifty are
         # gone): its lines show the tables' win, not the search before.
-        engine = self.launch()
-        engine.send("uci")
-        engine.read_until("uciok", 30)
-        engine.send(f"setoption name SyzygyPath value {os.path.join(SHARED, 'syzygy')}")
-        engine.send("setoption name OwnBook value false")
-        engine.sync(30)
+        engine = self.launch_with_tables()
         self.search(engine, "8/8/8/2NB4/5k2/8/8/6K1 b - - 0 1")
         lines = self.search(engine, WINS["KBNvK counting 40"])
         shown = [line for line in lines if " score " in line]

@@ -79,6 +79,24 @@ void StartedAgo(int64_t ms) {
   SearchStartTime = (int32_t)(SearchStartMs / 10);
 }
 
+// The root as the stop test reads it: a search of e2e4 for White, neither a
+// ponder nor a hint search, no tablebase root, stopped by nothing yet.
+void SetStopTestRoot(int pastFirst, int easy, int outOfBook, int32_t previous, int32_t score) {
+  RootDepthLimit = NO_DEPTH_LIMIT;
+  PonderSearchActive = 0;
+  Limits.UciPonder = 0;
+  HintSearch = 0;
+  TbRootHit = 0;
+  PastFirstRootMove = pastFirst;
+  MoveStack[0].move = ParseMove("e2e4");
+  EasyMove = easy ? MoveStack[0].move : 0;
+  MovesOutOfBook = outOfBook;
+  RootSide = PrevScoreSide = WHITE;
+  PrevScore = previous;
+  RootScores[0] = score;
+  thread_board.StopSearch = 0;
+}
+
 TEST(TimePlanTest, TargetAndLimit) {
   EnsureEvalReady();
   struct Case {
@@ -242,20 +260,7 @@ TEST(StopTestTest, TheTimeRule) {
     TargetTime = 100;
     MaxTime = c.maxTime;
     PollInterval = 5000;
-    RootDepthLimit = NO_DEPTH_LIMIT;
-    PonderSearchActive = 0;
-    Limits.UciPonder = 0;
-    HintSearch = 0;
-    TbRootHit = 0;
-    PastFirstRootMove = c.pastFirst;
-    MoveStack[0].move = ParseMove("e2e4");
-    EasyMove = c.easy ? MoveStack[0].move : 0;
-    MovesOutOfBook = c.outOfBook;
-    RootSide = WHITE;
-    PrevScoreSide = WHITE;
-    PrevScore = c.previous;
-    RootScores[0] = c.score;
-    thread_board.StopSearch = 0;
+    SetStopTestRoot(c.pastFirst, c.easy, c.outOfBook, c.previous, c.score);
     StartedAgo(10 * c.elapsed);
     EXPECT_EQ(c.early ? CheckTimeNewIteration() : CheckTime(), c.stop);
   }
@@ -321,19 +326,7 @@ TEST(StopTestTest, AFixedTimeAMoveEndsBeforeTheTime) {
     ResetClock();
     Limits.TimePerMove = c.perMove;
     PlanTime();
-    RootDepthLimit = NO_DEPTH_LIMIT;
-    PonderSearchActive = 0;
-    Limits.UciPonder = 0;
-    HintSearch = 0;
-    TbRootHit = 0;
-    PastFirstRootMove = c.pastFirst;
-    MoveStack[0].move = ParseMove("e2e4");
-    EasyMove = 0;
-    MovesOutOfBook = 1;
-    RootSide = PrevScoreSide = WHITE;
-    PrevScore = 0;
-    RootScores[0] = c.score;
-    thread_board.StopSearch = 0;
+    SetStopTestRoot(c.pastFirst, 0, 1, 0, c.score);
     StartedAgo(c.elapsed);
     EXPECT_EQ(CheckTime(), c.stop);
   }

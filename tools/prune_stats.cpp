@@ -88,7 +88,7 @@ int PlayGame(const char* fen) {
   ClearTranspositionTable();
   int plies = 0;
   while (plies < MAX_GAME_PLIES) {
-    SearchStartTime = ClockCentiseconds();
+    StartSearchClock();
     if (RootSearchFixed(NO_DEPTH_LIMIT)) break;  // no legal move
     const Move move = MoveStack[0].move;
     if (move == 0) break;
