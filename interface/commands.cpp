@@ -166,6 +166,7 @@ static void RunGo(int count) {
   if (count > 1) {
     Limits.MovesToGo = 0;
     Limits.TimePerMove = 0;
+    Limits.MoveTimeFromClock = 0;
     Limits.Increment = 0;
     Limits.OpponentIncrement = 0;
     Limits.NodeLimit = 0;
@@ -282,6 +283,7 @@ static void SetUciOption() {
 
 // xboard "level MPS BASE INC", BASE in minutes or minutes:seconds.
 static void SetLevel(int count) {
+  Limits.MoveTimeFromClock = 0;
   if (count > 4) {
     Limits.MovesToGo = ParseNumber(Tokens[1]);
     Limits.BaseTime = ClampToInt32((int64_t)ParseNumber(Tokens[2]) * 6000 + (int64_t)ParseNumber(Tokens[3]) * 100);
@@ -438,6 +440,7 @@ static void EnterXboardMode() {
   Limits.DepthLimit = 998;
   Limits.MovesToGo = 0;
   Limits.TimePerMove = 0;
+  Limits.MoveTimeFromClock = 0;
   Limits.MateLimit = 0;
   UciMode = 0;
   PonderOn = Pondering;
@@ -489,7 +492,10 @@ static void RunCommand(CommandId id, const char* line, int n) {
       break;
     case CMD_STOP: PayOwedBestMove(); break;
     case CMD_ST:
-      if (n >= 2) Limits.TimePerMove = ScaledNumber(Tokens[1], 100);
+      if (n >= 2) {
+        Limits.TimePerMove = ScaledNumber(Tokens[1], 100);
+        Limits.MoveTimeFromClock = Limits.TimePerMove <= 0;
+      }
       break;
     case CMD_GO: RunGo(n); break;
     case CMD_PONDERHIT:
@@ -510,8 +516,7 @@ static void RunCommand(CommandId id, const char* line, int n) {
     case CMD_FORCE: ForceMode = 1; break;
     case CMD_BRD: PrintBoard(); break;
     case CMD_TIME:
-      // A clock is never negative: -1 would read as no clock at all.
-      if (n >= 2) Limits.TimeLeft = ParseNumber(Tokens[1]) < 0 ? 0 : ParseNumber(Tokens[1]);
+      if (n >= 2) SetClockFromTimeLine(ParseNumber(Tokens[1]));
       break;
     case CMD_OTIM:
       if (n >= 2) Limits.OpponentTime = ParseNumber(Tokens[1]);

@@ -42,6 +42,7 @@ void NewGame() {
   SetupInitialPosition();
   Limits.DepthLimit = 998;
   Limits.TimePerMove = 0;
+  Limits.MoveTimeFromClock = 0;
   Limits.MateLimit = 0;
   EngineSide = 1;
   ForceMode = 0;

@@ -297,8 +297,7 @@ static int RunSearchCommand(const char* line) {
       thread_board.StopSearch = 1;
       return 1;
     case CMD_TIME: {
-      int32_t timeLeft = NumberBehindKeyword(line);
-      Limits.TimeLeft = timeLeft < 0 ? 0 : timeLeft;
+      SetClockFromTimeLine(NumberBehindKeyword(line));
       if (PonderSearchActive) return 0;
       thread_board.StopSearch = 1;
       return 1;

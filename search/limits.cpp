@@ -3,6 +3,7 @@
 SearchLimitSet Limits = {
     .DepthLimit = 998,
     .TimePerMove = 0,
+    .MoveTimeFromClock = 0,
     .MateLimit = 0,
     .NodeLimit = 0,
     .MovesToGo = 0,
@@ -15,3 +16,8 @@ SearchLimitSet Limits = {
     .SearchMoves = {},
     .SearchMovesCount = 0,
 };
+
+void SetClockFromTimeLine(int32_t timeLeft) {
+  Limits.TimeLeft = timeLeft < 0 ? 0 : timeLeft;
+  if (Limits.MoveTimeFromClock) Limits.TimePerMove = Limits.TimeLeft > 0 ? Limits.TimeLeft : 1;
+}

@@ -15,6 +15,7 @@ constexpr int32_t MATE_LIMIT_MAX = (MATE_SCORE - MATE_BOUND) / 2;
 struct SearchLimitSet {
   int32_t DepthLimit;        // plies
   int32_t TimePerMove;       // fixed time a move, 0 = none
+  int32_t MoveTimeFromClock; // "st 0": each "time" line sets the time of the move
   int32_t MateLimit;         // mate in this many moves is searched, 0 = none
   int64_t NodeLimit;         // 0 = none
   int32_t MovesToGo;         // moves to the next time control, 0 = none
@@ -29,3 +30,9 @@ struct SearchLimitSet {
 };
 
 extern SearchLimitSet Limits;
+
+// The clock of an xboard "time" line (never negative: -1 would read as no
+// clock). xboard sends "st" in whole seconds, so a fixed time under one
+// second arrives as "st 0", and the "time" line before each move then
+// holds the move's own time: that becomes the fixed time of this move.
+void SetClockFromTimeLine(int32_t timeLeft);

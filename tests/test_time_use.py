@@ -81,6 +81,29 @@ class TimeUse(ProgramCase):
         # the 200 ms.
         self.assertLessEqual(statistics.median(reported), 190 + 5 * (WAIT_SCALE - 1), reported)
 
+    def test_a_fraction_of_a_second_a_move_under_xboard(self):
+        # xboard's "st" holds whole seconds, so a match runner's st=0.3
+        # arrives as "st 0" and a "time 30" line before each move. The move
+        # is then a fixed 300 ms: most of it is spent (a 0.3 s game clock
+        # would give it a few milliseconds) and the answer comes within it.
+        engine = self.launch()
+        engine.send("xboard")
+        engine.sync(30)
+        moves = MIDDLEGAME.split()[3:]
+        seconds = []
+        for _ in range(TRIALS):
+            for line in ["new", "force", *moves, "st 0", "time 30", "otim 30"]:
+                engine.send(line)
+            engine.sync()
+            sent = time.monotonic()
+            engine.send("go")
+            lines = engine.read_until(lambda line: line.startswith("move "), 30)
+            seconds.append(time.monotonic() - sent)
+            self.assertRegex(lines[-1], r"^move [a-h][1-8][a-h][1-8]")
+        limit = 0.300 if not self.slow else 0.360
+        self.assertLessEqual(max(seconds), limit + 0.5 * (WAIT_SCALE - 1), seconds)
+        self.assertGreaterEqual(min(seconds), 0.150, seconds)
+
 
 def load_tests(loader, tests, pattern):
     return program_suite(loader, "TimeUse", TimeUse, PROGRAMS, slow_marks=("asan", "x86"))
