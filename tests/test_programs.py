@@ -13,6 +13,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "harness"))
 from engine import Engine, ProgramCase, parse_program_args, program_suite, run_tests, sanitized  # noqa: E402
@@ -478,8 +479,37 @@ class ProgramTests(ProgramCase):
         self.assertEnds(engine)
 
 
+class AcrossPrograms(unittest.TestCase):
+    def test_every_program_evaluates_alike(self):
+        # The programs play alike only if they evaluate alike: the 300 WAC
+        # positions with the shipped values.txt give every program the same
+        # evaluation line by line. (The 32-bit program once rounded a float
+        # term of WAC.175 to another centipawn on the x87 unit.)
+        if not SHARED or len(PROGRAMS) < 2:
+            self.skipTest("needs --shared and two programs or more")
+        with open(os.path.join(SHARED, "testdata", "wac.epd")) as epd:
+            fens = [" ".join(line.split()[:4]) + " 0 1" for line in epd if line.strip()]
+        self.assertEqual(len(fens), 300)
+        commands = "".join(f"loadfen {fen}\nevl\n" for fen in fens) + "quit\n"
+        directory = tempfile.TemporaryDirectory(prefix="crv-values-")
+        self.addCleanup(directory.cleanup)
+        shutil.copy(SHIPPED_VALUES, directory.name)
+        evaluations = {}
+        for name, program in PROGRAMS.items():
+            output = subprocess.run([os.path.abspath(program)], input=commands, capture_output=True, text=True,
+                                    cwd=directory.name, timeout=300).stdout
+            evaluations[name] = [line for line in output.splitlines() if line.startswith("Heuristic = ")]
+            self.assertEqual(len(evaluations[name]), 300, name)
+        first, *others = PROGRAMS
+        for name in others:
+            differ = [fens[i] for i, (a, b) in enumerate(zip(evaluations[first], evaluations[name])) if a != b]
+            self.assertEqual(differ, [], f"{name} against {first}")
+
+
 def load_tests(loader, tests, pattern):
-    return program_suite(loader, "Programs", ProgramTests, PROGRAMS)
+    suite = program_suite(loader, "Programs", ProgramTests, PROGRAMS)
+    suite.addTests(loader.loadTestsFromTestCase(AcrossPrograms))
+    return suite
 
 
 if __name__ == "__main__":
