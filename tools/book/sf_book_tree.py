@@ -3,13 +3,19 @@
 
 The book is a tree of positions from the start position. Every position is
 searched by the judging engine (Debian's Stockfish, one thread, its hash
-cleared before each search, so a run is repeatable) to a fixed depth; the
-moves it scores within --margin centipawns of its best are the book moves of
-the position. A position branches into all of them (up to --branch, more in
-the first plies) while the share of book-only games that reach it stays at
-least 1/--width; below that it goes on along the judge's best move alone, so
-every line runs to --plies plies while the tree stays a few thousand
-positions wide. The first move is chosen among 1.e4, 1.d4, 1.c4 and 1.Nf3.
+cleared before each search, so a run is repeatable) to a fixed depth with
+several lines (--branch + 1, more in the first plies); the moves it scores
+within --margin centipawns of its best are the book moves of the position
+(up to --branch, --early-branch in the first four plies), so a position
+offers a choice wherever the judge sees more than one good move. The first
+move is chosen among 1.e4, 1.d4, 1.c4 and 1.Nf3.
+
+While the share of book-only games that reach a position stays at least
+1/--width, the book goes on from every book move of it. Below that it goes
+on along the judge's best move alone, so every line runs to --plies plies
+while the tree stays a few thousand positions wide; the other book moves of
+such a position are played from the book and leave it one ply later, where
+the engine thinks for itself.
 
 Writes the text crv_make_book reads ("FEN | move lo hi; ...", every book move
 with the same even statistic, so that the kill mode keeps them all until
@@ -18,7 +24,8 @@ kept ("FEN | move score; ..."). Searches already made are kept in a cache
 file and not repeated.
 
 Usage: tools/book/sf_book_tree.py [--engine PATH] [--depth D] [--plies N]
-           [--width W] [--margin CP] [--jobs J] [--stat S] OUT_DIR
+           [--width W] [--margin CP] [--branch B] [--early-branch B]
+           [--jobs J] [--stat S] OUT_DIR
 """
 
 import argparse
@@ -75,6 +82,22 @@ def book_key(board):
     return board.key()
 
 
+def kept_at(ply, args):
+    """The most book moves a position of this ply keeps."""
+    return args.early_branch if ply < 4 else args.branch
+
+
+def book_moves(scores, ply, args):
+    """The moves within the margin of the judge's best, best first; from the
+    start position only the chosen first moves."""
+    best = max(scores.values())
+    if ply == 0:
+        return [m for m in sorted(FIRST_MOVES, key=lambda m: -scores.get(m, -MATE_CP))
+                if scores.get(m, -MATE_CP) >= best - args.margin]
+    ranked = sorted(scores, key=lambda m: -scores[m])
+    return [m for m in ranked if scores[m] >= best - args.margin][:kept_at(ply, args)]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("out")
@@ -88,6 +111,8 @@ def main():
     parser.add_argument("--jobs", type=int, default=3)
     parser.add_argument("--stat", type=int, default=10)
     args = parser.parse_args()
+    if args.branch < 1 or args.early_branch < 1 or args.plies < 1 or args.width < 1:
+        parser.error("--branch, --early-branch, --plies and --width must be at least 1")
     os.makedirs(args.out, exist_ok=True)
 
     # Searches made before: (fen, lines) -> scores.
@@ -104,9 +129,12 @@ def main():
     for _ in range(args.jobs):
         judges.put(start_judge(args.engine))
 
+    fresh = [0]
+
     def search(fen, lines, only):
         if (fen, lines) in cache:
             return cache[(fen, lines)]
+        fresh[0] += 1
         engine = judges.get()
         try:
             scores = judge(engine, fen, args.depth, lines, only)
@@ -118,18 +146,16 @@ def main():
     level = {book_key(Board(START)): (START, 1.0)}
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         for ply in range(args.plies):
-            # 1. Which positions branch: those enough book games reach.
+            # 1. The positions of this ply not yet in the book, each searched
+            # with one line more than the moves it may keep.
             work = {}
             for key, (fen, share) in level.items():
                 if key in book:
                     continue
-                wide = args.early_branch if ply < 4 else args.branch
                 if ply == 0:
                     work[key] = (fen, share, len(FIRST_MOVES), FIRST_MOVES)
-                elif share * args.width >= 1.0:
-                    work[key] = (fen, share, wide + 1, ())
                 else:
-                    work[key] = (fen, share, 1, ())
+                    work[key] = (fen, share, kept_at(ply, args) + 1, ())
             # 2. The judge's scores, several positions at once.
             futures = {key: pool.submit(search, fen, lines, only) for key, (fen, _, lines, only) in work.items()}
             following = {}
@@ -139,23 +165,20 @@ def main():
                     cache[(fen, lines)] = scores
                     cache_file.write(json.dumps({"fen": fen, "lines": lines, "scores": scores}) + "\n")
                     cache_file.flush()
-                best = max(scores.values())
-                ranked = sorted(scores, key=lambda m: -scores[m])
-                if ply == 0:
-                    kept = [m for m in FIRST_MOVES if scores.get(m, -MATE_CP) >= best - args.margin]
-                else:
-                    wide = args.early_branch if ply < 4 else args.branch
-                    kept = [m for m in ranked if scores[m] >= best - args.margin][:wide]
+                kept = book_moves(scores, ply, args)
                 book[key] = (fen, {m: scores[m] for m in kept})
-                # 3. The positions after the kept moves, with their share.
-                for move in kept:
+                # 3. The positions after the book moves, with the share of
+                # games that reach them: all of them while enough games come
+                # here, else only the one after the best move.
+                going_on = kept if ply == 0 or share * args.width >= 1.0 else kept[:1]
+                for move in going_on:
                     board = Board(fen)
                     board.play(move)
                     child = book_key(board)
                     old = following.get(child)
                     following[child] = (old[0] if old else board.fen(), (old[1] if old else 0.0) + share / len(kept))
             branching = sum(1 for _, m in book.values() if len(m) > 1)
-            print(f"ply {ply}: {len(work)} positions searched, {len(book)} in the book, "
+            print(f"ply {ply}: {len(work)} positions, {fresh[0]} searches so far, {len(book)} in the book, "
                   f"{branching} with a choice", file=sys.stderr, flush=True)
             level = following
 
