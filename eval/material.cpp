@@ -1,6 +1,7 @@
-// The material table and everything else that depends only on the piece
-// counts: the imbalance rules, the game phase, the material outside the
-// table and the quick estimate of a capture for the quiescence search.
+// Everything that depends only on the piece counts, except the building of
+// the material table (eval/materialtable.cpp): the tables derived before
+// it, the material outside the table, the game phase and the quick
+// estimate of a capture for the quiescence search.
 #include "eval/material.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "board/attacktables.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
+#include "eval/materialrules.h"
 #include "eval/packed.h"
 #include "eval/params.h"
 #include "eval/pst.h"
@@ -17,203 +19,6 @@ MaterialEntry MaterialTable[MATERIAL_OUTSIDE + 1];
 int32_t PawnCountBonus[9];
 
 namespace {
-
-// Piece counts of one side.
-struct SideCounts {
-  int64_t queens, rooks, bishops, knights, pawns;
-  int64_t Minors() const { return knights + bishops; }
-  int64_t Majors() const { return rooks + 2 * queens; }
-  int64_t Units() const { return 3 * knights + 3 * bishops + 5 * rooks + 9 * queens; }
-};
-
-// The imbalance offsets: the built-in values moved by MaterialOffsets.
-struct Offsets {
-  int64_t E, X, Y, Z1, Z2, W;
-};
-
-Offsets CurrentOffsets() {
-  const int32_t* m = MaterialOffsets;
-  return {(int64_t)m[0] + 120, (int64_t)m[1] + 90, (int64_t)m[2] + 60,
-          (int64_t)m[3] + 30,  (int64_t)m[4] + 30, (int64_t)m[5] + 60};
-}
-
-int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
-
-// The imbalance rules from WHITE's side, added to the starting value d: the
-// lead of pieces of one kind over another, the queen and minor pairings,
-// the rook's worth by the pawns on the board, and the damping of a lead
-// that has too few pawns to win.
-int64_t ImbalanceRules(const SideCounts& w, const SideCounts& b, int64_t d, const Offsets& o) {
-  const int64_t Nw = w.Minors(), Nb = b.Minors(), Hw = w.Majors(), Hb = b.Majors();
-  const int64_t Uw = w.Units(), Ub = b.Units();
-  const bool Qw = w.queens > 0, Qb = b.queens > 0;
-  const int64_t knightWithQueen = EvalParamsC[14], bishopWithHeavy = EvalParamsC[15];
-  enum { STEP5, STEP5A, STEP5B } next = STEP5;
-
-  if (Uw < 4 && Ub < 4) {
-    // A lone minor piece against pawns, worth more the more pawns it has.
-    if (Nw > 0 && Nb == 0) d += PawnCountBonus[Clamp64(w.pawns, 0, 8)];
-    else if (Nb > 0 && Nw == 0) d -= PawnCountBonus[Clamp64(b.pawns, 0, 8)];
-  } else if (Nw == Nb) {
-    if (Hw != Hb) {
-      d += Hw > Hb ? o.E : -o.E;
-    } else {
-      if (Qw && !Qb) d += o.W;
-      else if (Qb && !Qw) d -= o.W;
-      if (Nw == 1) {
-        if (!Qb) {
-          next = STEP5A;
-        } else {
-          if (Qw && w.pawns + b.pawns > 0) {
-            if (w.knights > 0 && b.knights == 0) d += knightWithQueen;
-            else if (w.knights == 0 && b.knights > 0) d -= knightWithQueen;
-          }
-          next = STEP5B;
-        }
-      }
-    }
-  } else if (Hw == Hb) {
-    d += Nw > Nb ? o.E : -o.E;
-  } else if (Hw == Hb - 1) {
-    if (Nw == Nb + 1) {
-      d -= o.Z1;
-      if (!Qb) {
-        next = STEP5A;
-      } else {
-        if (!Qw) d -= o.Z2;
-        next = STEP5B;
-      }
-    } else if (Nw > Nb + 1) {
-      if (Uw == 6) {
-        d += o.X;
-      } else if (Qb && !Qw) {
-        d += o.Y;
-        next = STEP5B;
-      } else {
-        d += o.E;
-      }
-    }
-  } else if (Hb == Hw - 1) {
-    if (Nb == Nw + 1) {
-      d += (Qw && !Qb) ? o.Z1 + o.Z2 : o.Z1;
-    } else if (Nb > Nw + 1) {
-      if (Ub == 6) d -= o.X;
-      else if (Qw && !Qb) d -= o.Y;
-      else d -= o.E;
-    }
-  } else if (Abs64(Hw - Hb) == 2) {
-    if (Nw > Nb + 2) d += o.E;
-    else if (Nb > Nw + 2) d -= o.E;
-  }
-
-  if (next == STEP5) next = Qb ? STEP5B : STEP5A;
-  bool rookTerms = true;
-  if (next == STEP5A) {
-    if (!Qw) {
-      if (Hb > 0 && b.bishops > 0) d -= bishopWithHeavy;
-      if (Hw > 0 && w.bishops > 0) d += bishopWithHeavy;
-    }
-  } else if (w.rooks == 0 && b.rooks == 0) {
-    if (b.knights > 0) d -= knightWithQueen;
-    if (Hw > 0 && w.knights > 0) d += knightWithQueen;
-    rookTerms = false;
-  }
-
-  if (rookTerms) {
-    int64_t rookByPawns = MaterialPawnTable[Clamp64(w.pawns + b.pawns, 0, 16)];
-    if (w.rooks > 0) d += w.rooks > 1 ? 2 * rookByPawns : rookByPawns;
-    if (b.rooks > 0) d -= b.rooks > 1 ? 2 * rookByPawns : rookByPawns;
-  }
-
-  const bool whiteLeads = d > 0 && Uw - Ub >= 0 && Uw - Ub < 5;
-  const bool blackLeads = d < 0 && Ub - Uw >= 0 && Ub - Uw < 5;
-  if (whiteLeads || blackLeads) {
-    int64_t pawns = whiteLeads ? w.pawns : b.pawns;
-    if (pawns == 0) d /= 4;
-    else if (pawns == 1) d /= 2;
-    else if (pawns == 2) d = d * 4 / 5;
-  }
-  return d;
-}
-
-// The phase of one side: 0 with all its pieces, 256 with none.
-int32_t SidePhase(int64_t minors, int64_t majors) {
-  int64_t left = 12 - minors - 2 * majors;
-  return (int32_t)(((left > 0 ? left : 0) * 256 + 6) / 12);
-}
-
-int32_t BoardPhase(int64_t minors, int64_t majors) {
-  int64_t left = 24 - minors - 2 * majors;
-  return (int32_t)(((left > 0 ? left : 0) * 256 + 12) / 24);
-}
-
-// A side's pieces weighted by one set of phase weights (knight, bishop,
-// rook, queen, then pawn), stored in 16 bits.
-uint16_t WeightedSum(const SideCounts& s, const int32_t* pieceWeights, int32_t pawnWeight) {
-  int64_t sum = s.knights * pieceWeights[0] + s.bishops * pieceWeights[1] + s.rooks * pieceWeights[2] +
-                s.queens * pieceWeights[3] + s.pawns * pawnWeight;
-  return (uint16_t)(uint64_t)sum;
-}
-
-// Kinds of pieces a side can have in a material class: its own pieces
-// (0 pawns only .. 17 queen and bishop) and, in six groups, the other side's.
-int OwnKind(const SideCounts& s) {
-  const int64_t minors = s.Minors();
-  const int extra = s.knights > 0 ? 1 : s.bishops > 0 ? 2 : 0;
-  if (s.queens > 0) return 15 + extra;
-  if (s.rooks == 2) return 12 + extra;
-  if (s.rooks == 1) return minors == 0 ? 8 : minors == 1 ? 8 + extra : 11;
-  if (minors == 0) return 0;
-  if (minors == 1) return extra;
-  if (minors == 2) return s.knights == 2 ? 3 : s.bishops == 2 ? 5 : 4;
-  return minors == 3 ? 6 : 7;
-}
-
-int OtherKind(const SideCounts& s) {
-  if (s.queens > 0) return 5;
-  if (s.rooks > 0) return s.rooks == 2 ? 4 : 3;
-  return s.Minors() >= 2 ? 2 : (int)s.Minors();
-}
-
-// Both sides get a class row (6 * own kind + other kind) when each has at
-// most one queen and no more than 13 piece units; otherwise neither does.
-bool HasEndgameClasses(const SideCounts& w, const SideCounts& b) {
-  return w.queens <= 1 && b.queens <= 1 && w.Units() <= 13 && b.Units() <= 13;
-}
-
-int EndgameClass(const SideCounts& own, const SideCounts& other) { return 6 * OwnKind(own) + OtherKind(other); }
-
-// Flag byte of one colour: ENDING when the other side cannot mount a king
-// attack, cannot-win with at most one minor or two knights and no pawns.
-uint8_t SideFlags(const SideCounts& own, const SideCounts& other) {
-  uint8_t flags = 0;
-  if (other.Units() < 10 || (other.queens == 0 && other.Units() < 15)) flags |= MATERIAL_FLAG_ENDING;
-  if (own.pawns == 0 && own.rooks == 0 && own.queens == 0 &&
-      (own.Units() < 4 || (own.bishops == 0 && own.Units() < 7)))
-    flags |= MATERIAL_FLAG_CANNOT_WIN;
-  return flags;
-}
-
-int NonPawnSignature(const SideCounts& s) { return (int)(s.queens * 27 + s.rooks * 9 + s.bishops * 3 + s.knights); }
-
-int FullSignature(const SideCounts& s) { return NonPawnSignature(s) * 9 + (int)s.pawns; }
-
-// The extra value of one side's pieces over the board's piece values, as a
-// middlegame and an endgame sum: DerivedParamsA gives the knight, bishop,
-// rook and bishop-pair pairs; MaterialOffsets 6..11 add queen, pawn and
-// bishop-pair pairs; DerivedQuads W/Y give a second rook or queen and X/Z a
-// bishop, rook or queen per own pawn (both 0 unless a file sets them).
-void SidePieceSums(const SideCounts& s, int64_t* mg, int64_t* eg) {
-  const int32_t* a = DerivedParamsA;
-  const int32_t* m = MaterialOffsets;
-  const int64_t bishopPair = s.bishops >= 2, rookPair = s.rooks >= 2, queenPair = s.queens >= 2;
-  *mg = s.knights * a[0] + s.bishops * a[2] + s.rooks * a[4] + s.queens * m[6] + s.pawns * m[8] +
-        bishopPair * ((int64_t)a[6] + m[10]) + rookPair * DerivedQuadW[2] + queenPair * DerivedQuadW[3] +
-        s.pawns * (s.bishops * DerivedQuadX[1] + s.rooks * DerivedQuadX[2] + s.queens * DerivedQuadX[3]);
-  *eg = s.knights * a[1] + s.bishops * a[3] + s.rooks * a[5] + s.queens * m[7] + s.pawns * m[9] +
-        bishopPair * ((int64_t)a[7] + m[11]) + rookPair * DerivedQuadY[2] + queenPair * DerivedQuadY[3] +
-        s.pawns * (s.bishops * DerivedQuadZ[1] + s.rooks * DerivedQuadZ[2] + s.queens * DerivedQuadZ[3]);
-}
 
 // Value of an extra pawn over 100, by the non-pawn units on the board.
 int64_t ExtraPawnValue(int64_t units) {
@@ -265,66 +70,6 @@ void DeriveWorkingTables(int32_t* table2, int32_t* table3) {
   }
 }
 
-// Decodes a material index into the two sides' counts.
-void DecodeIndex(int index, SideCounts* w, SideCounts* b) {
-  w->queens = index % 3;
-  b->queens = index / 3 % 3;
-  w->rooks = index / 9 % 3;
-  b->rooks = index / 27 % 3;
-  w->bishops = index / 81 % 3;
-  b->bishops = index / 243 % 3;
-  w->knights = index / 729 % 3;
-  b->knights = index / 2187 % 3;
-  w->pawns = index / 6561 % 9;
-  b->pawns = index / 59049;
-}
-
-// One entry of the material table.
-MaterialEntry BuildEntry(int index, const int32_t* matrix54, const int32_t* table2, const int32_t* table3,
-                         const int32_t* matrix486, const int32_t* scale, const Offsets& offsets) {
-  SideCounts w, b;
-  DecodeIndex(index, &w, &b);
-  MaterialEntry e{};
-  e.current_phase = (int16_t)BoardPhase(w.Minors() + b.Minors(), w.Majors() + b.Majors());
-  e.white_phase = (int16_t)SidePhase(w.Minors(), w.Majors());
-  e.black_phase = (int16_t)SidePhase(b.Minors(), b.Majors());
-  e.MaterialWeightSums[0] = WeightedSum(w, SigmoidAndPhaseParams + 8, PawnPhaseWeightA);
-  e.MaterialWeightSums[1] = WeightedSum(b, SigmoidAndPhaseParams + 8, PawnPhaseWeightA);
-  e.MaterialWeightSums[2] = WeightedSum(w, PhaseWeightsB, PawnPhaseWeightB);
-  e.MaterialWeightSums[3] = WeightedSum(b, PhaseWeightsB, PawnPhaseWeightB);
-  e.flags[WHITE] = SideFlags(w, b);
-  e.flags[BLACK] = SideFlags(b, w);
-  e.endgame_class[WHITE] = e.endgame_class[BLACK] = -1;
-  e.scale = 256;
-
-  int64_t d = 0;
-  if (w.queens <= 1 && b.queens <= 1) {
-    int w486 = FullSignature(w), b486 = FullSignature(b);
-    int w54 = NonPawnSignature(w), b54 = NonPawnSignature(b);
-    int64_t m486 = ((int64_t)matrix486[w486 * 486 + b486] - matrix486[b486 * 486 + w486]) / 2;
-    int64_t m54 = ((int64_t)matrix54[w54 * 54 + b54] - matrix54[b54 * 54 + w54]) / 2;
-    d = -m486 - m54;
-    const int32_t* extraPawn = w.pawns < b.pawns ? table3 : table2;
-    d -= (b.pawns - w.pawns) * (int64_t)extraPawn[w54 * 54 + b54];
-    e.scale = (int16_t)Clamp64(scale[w486 * 486 + b486], -32767, 32767);
-    if (HasEndgameClasses(w, b)) {
-      e.endgame_class[WHITE] = (int16_t)EndgameClass(w, b);
-      e.endgame_class[BLACK] = (int16_t)EndgameClass(b, w);
-    }
-  }
-  d = ImbalanceRules(w, b, d, offsets);
-
-  int64_t mgW, egW, mgB, egB;
-  SidePieceSums(w, &mgW, &egW);
-  SidePieceSums(b, &mgB, &egB);
-  const int64_t phase = e.current_phase;
-  int64_t blended = ((mgW - mgB) * (256 - phase) + (egW - egB) * phase) / 256;
-  // Saturated well inside 16 bits so that the board's material added to it
-  // still fits a packed half.
-  e.material = (int16_t)-Clamp64(d + blended, -16000, 16000);
-  return e;
-}
-
 // Counts of one colour from the position record.
 SideCounts BoardCounts(int colour) {
   const ThreadBoard& b = thread_board;
@@ -333,11 +78,6 @@ SideCounts BoardCounts(int colour) {
 }
 
 }  // namespace
-
-MaterialEntry BuildMaterialEntry(int index, const int32_t* matrix54, const int32_t* table2, const int32_t* table3,
-                                 const int32_t* matrix486, const int32_t* scale) {
-  return BuildEntry(index, matrix54, table2, table3, matrix486, scale, CurrentOffsets());
-}
 
 void InitEvaluationTables(int32_t* matrix54, int32_t* table2, int32_t* table3, int32_t* matrix486, int32_t* scale) {
   FixValues();

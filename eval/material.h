@@ -35,11 +35,9 @@ extern int32_t PawnCountBonus[9];
 void InitEvaluationTables(int32_t* matrix54, int32_t* table2, int32_t* table3, int32_t* matrix486, int32_t* scale);
 // Fills MaterialTable from the work tables and the material parameters in
 // force (step of InitEvaluationTables, open for the values fuzz target,
-// which skips it when none of its inputs changed), one entry at a time.
+// which skips it when none of its inputs changed).
 void BuildMaterialTable(const int32_t* matrix54, const int32_t* table2, const int32_t* table3,
                         const int32_t* matrix486, const int32_t* scale);
-MaterialEntry BuildMaterialEntry(int index, const int32_t* matrix54, const int32_t* table2, const int32_t* table3,
-                                 const int32_t* matrix486, const int32_t* scale);
 // Material score from BLACK's side for material outside the table.
 int32_t EvaluateMaterial();
 // Sets the three phases and the weighted piece-count sums from the counts.
