@@ -262,9 +262,12 @@ static void TransferDiscarded(FILE* file, int n) {
 // A material matrix in interleaved-digit order: the row's most significant
 // digit outermost, then the column's, then the row's next digit, and so on;
 // the column's last digit runs fastest. radix and weight list the digits from
-// the most significant one. Without a matrix (the writer) zeros are written.
+// the most significant one. Without a matrix the writer writes zeros; the
+// walks without a file (hold, save, restore) have no matrix to take: the
+// matrices are work tables of the read, not values in force.
 static void TransferInterleavedMatrix(FILE* file, int32_t* matrix, int size, const int* radix, const int* weight,
                                       int digits) {
+  if (matrix == nullptr && Walk != ValuesWalk::Write) return;
   int count = 1;
   for (int d = 0; d < digits; d++) count *= radix[d] * radix[d];
   for (int index = 0; index < count; index++) {

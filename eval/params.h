@@ -65,8 +65,9 @@ void MirrorFileTable(int32_t* table);
 // which exist only while a file is read, as zeros), so that reading the file
 // back gives the same set. Returns 0 when the file cannot be written.
 int WriteValuesFile(const char* path);
-// The parameter set in force (every block of the file, the mirrored halves
-// included) as one list of numbers, and back: the values fuzz target starts
-// every input from the same set without reading a file.
+// The parameter set in force (every block of the file but the material
+// matrices, the mirrored halves included) as one list of numbers, and back:
+// the values fuzz target starts every input from the same set without
+// reading a file.
 void SaveParameterSet(std::vector<int64_t>* set);
 void RestoreParameterSet(const std::vector<int64_t>& set);

@@ -475,6 +475,17 @@ TEST_F(ParamsTest, WriteThenReadGivesTheSameParameterSet) {
   }
 }
 
+// The values fuzz target starts every input from a saved set: a restore over
+// scrambled parameters must give back every value the save took.
+TEST_F(ParamsTest, RestoreGivesBackTheSavedParameterSet) {
+  std::vector<int64_t> saved, again;
+  SaveParameterSet(&saved);
+  for (const ParamArea& a : AllAreas()) memset(a.data, 0x5a, a.bytes);
+  RestoreParameterSet(saved);
+  SaveParameterSet(&again);
+  EXPECT_EQ(again, saved);
+}
+
 // A parameter set in force and what the sanity pass must make of it.
 struct FixCase {
   const char* name;
