@@ -58,10 +58,29 @@ for source in board/*.cpp eval/*.cpp search/*.cpp interface/*.cpp book/*.cpp tab
   [ "$source" = interface/main.cpp ] || sources+=("$source")
 done
 flags="-std=c++20 -O1 -g -I. -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
+# The material table builder runs its half a million entries again whenever
+# a values file changes one of their inputs; instrumented, that took most of
+# the values target's time. It is compiled optimized, with the checks of
+# array bounds, shifts and divisions but without the address sanitizer, the
+# coverage hooks and the overflow checks (which alone doubled its time): its
+# indices come from the piece counts alone, its sums are 64-bit sums of
+# 32-bit values and counts, and the sanity pass before it and the
+# evaluation terms after it stay fully instrumented.
+table_flags="-std=c++20 -O2 -g -I. -fno-omit-frame-pointer -fsanitize=bounds,shift,integer-divide-by-zero"
+table_flags+=" -fno-sanitize-recover=all"
+object_flags() {
+  if [ "$1" = eval/materialtable.cpp ]; then echo "$table_flags"; else echo "$flags -fsanitize=fuzzer-no-link"; fi
+}
 objects=()
 for source in "${sources[@]}"; do
   objects+=("$out/objects/$(echo "${source%.cpp}" | tr / _).o")
 done
+# Objects built with other flags are built again.
+stamp="$flags | $table_flags"
+if [ "$(cat "$out/objects/flags" 2> /dev/null)" != "$stamp" ]; then
+  rm -f "$out"/objects/*.o
+  printf '%s\n' "$stamp" > "$out/objects/flags"
+fi
 # An object is rebuilt when its source or any header is newer than it.
 newest_header=$(find board eval search interface book tablebases platform tools/fuzz -name '*.h' -printf '%T@\n' |
   sort -n | tail -n 1)
@@ -71,7 +90,7 @@ for index in "${!sources[@]}"; do
     awk -v a="$(stat -c %.Y "$object")" -v b="$newest_header" 'BEGIN { exit !(a > b) }'; then
     continue
   fi
-  echo "clang++ $flags -fsanitize=fuzzer-no-link -c $source -o $object"
+  echo "clang++ $(object_flags "$source") -c $source -o $object"
 done | xargs -P "$build_jobs" -I{} sh -c {}
 wrapped=(exit _Z14FreeHashTablesv _Z10RootSearchv _Z15RootSearchFixedi _Z17RootSearchMultiPVi _Z5Perfti _Z13SetHashSizeMbi
          _Z17SetPawnHashSizeMbi _Z13PlayDemoGamesv _Z8OpenBookPKc _Z15EvaluateEpdFilePKc

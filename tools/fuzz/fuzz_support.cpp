@@ -95,47 +95,57 @@ extern "C" void __wrap__Z20LoadEvaluationValuesv() {
 
 // The material table is a pure function of the work tables it is given and
 // of the parameters below: while FuzzReuseMaterialTable is set, a build from
-// the same inputs as the last one is skipped (half a million entries take
-// most of the time of a parameter load).
+// the same inputs as the last one is skipped (its half a million entries
+// are the largest step of a parameter load).
 extern "C" void __real__Z18BuildMaterialTablePKiS0_S0_S0_S0_(const int32_t* matrix54, const int32_t* table2,
                                                             const int32_t* table3, const int32_t* matrix486,
                                                             const int32_t* scale);
 int FuzzReuseMaterialTable = 0;
 
-template <typename T>
-static void AppendBytes(std::vector<uint8_t>* out, const T* data, size_t count) {
-  const uint8_t* bytes = (const uint8_t*)data;
-  out->insert(out->end(), bytes, bytes + count * sizeof(T));
-}
+// The inputs of the last build, one after another in the order of the
+// wrapper's list; they are compared where they lie and copied only after a
+// build (copying all of them for every load took more time than comparing).
+static std::vector<uint8_t> LastTableInputs;
+
+struct TableInput {
+  const void* data;
+  size_t bytes;
+};
 
 extern "C" void __wrap__Z18BuildMaterialTablePKiS0_S0_S0_S0_(const int32_t* matrix54, const int32_t* table2,
                                                             const int32_t* table3, const int32_t* matrix486,
                                                             const int32_t* scale) {
-  static std::vector<uint8_t> last;
-  std::vector<uint8_t> inputs;
-  if (FuzzReuseMaterialTable) {
-    AppendBytes(&inputs, matrix54, 54 * 54);
-    AppendBytes(&inputs, table2, 54 * 54);
-    AppendBytes(&inputs, table3, 54 * 54);
-    AppendBytes(&inputs, matrix486, 486 * 486);
-    AppendBytes(&inputs, scale, 486 * 486);
-    AppendBytes(&inputs, MaterialOffsets, 12);
-    AppendBytes(&inputs, DerivedParamsA, 8);
-    AppendBytes(&inputs, DerivedQuadW, 4);
-    AppendBytes(&inputs, DerivedQuadX, 4);
-    AppendBytes(&inputs, DerivedQuadY, 4);
-    AppendBytes(&inputs, DerivedQuadZ, 4);
-    AppendBytes(&inputs, EvalParamsC, 16);
-    AppendBytes(&inputs, MaterialPawnTable, 17);
-    AppendBytes(&inputs, PawnCountBonus, 9);
-    AppendBytes(&inputs, SigmoidAndPhaseParams, 12);
-    AppendBytes(&inputs, PhaseWeightsB, 4);
-    AppendBytes(&inputs, &PawnPhaseWeightA, 1);
-    AppendBytes(&inputs, &PawnPhaseWeightB, 1);
-    if (inputs == last) return;
-  }
+  const TableInput inputs[] = {
+      {matrix54, 54 * 54 * sizeof(int32_t)},
+      {table2, 54 * 54 * sizeof(int32_t)},
+      {table3, 54 * 54 * sizeof(int32_t)},
+      {matrix486, 486 * 486 * sizeof(int32_t)},
+      {scale, 486 * 486 * sizeof(int32_t)},
+      {MaterialOffsets, sizeof MaterialOffsets},
+      {DerivedParamsA, sizeof DerivedParamsA},
+      {DerivedQuadW, sizeof DerivedQuadW},
+      {DerivedQuadX, sizeof DerivedQuadX},
+      {DerivedQuadY, sizeof DerivedQuadY},
+      {DerivedQuadZ, sizeof DerivedQuadZ},
+      {EvalParamsC, sizeof EvalParamsC},
+      {MaterialPawnTable, sizeof MaterialPawnTable},
+      {PawnCountBonus, sizeof PawnCountBonus},
+      {SigmoidAndPhaseParams, sizeof SigmoidAndPhaseParams},
+      {PhaseWeightsB, sizeof PhaseWeightsB},
+      {&PawnPhaseWeightA, sizeof PawnPhaseWeightA},
+      {&PawnPhaseWeightB, sizeof PawnPhaseWeightB},
+  };
+  size_t total = 0;
+  for (const TableInput& input : inputs) total += input.bytes;
+  bool same = FuzzReuseMaterialTable && LastTableInputs.size() == total;
+  for (size_t i = 0, at = 0; same && i < sizeof inputs / sizeof inputs[0]; at += inputs[i++].bytes)
+    same = memcmp(&LastTableInputs[at], inputs[i].data, inputs[i].bytes) == 0;
+  if (same) return;
   __real__Z18BuildMaterialTablePKiS0_S0_S0_S0_(matrix54, table2, table3, matrix486, scale);
-  last.swap(inputs);
+  if (!FuzzReuseMaterialTable) return;
+  LastTableInputs.resize(total);
+  for (size_t i = 0, at = 0; i < sizeof inputs / sizeof inputs[0]; at += inputs[i++].bytes)
+    memcpy(&LastTableInputs[at], inputs[i].data, inputs[i].bytes);
 }
 
 // Self-play would play whole games: not here.

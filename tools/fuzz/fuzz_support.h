@@ -8,11 +8,12 @@
 // run within FUZZ_NODES nodes and FUZZ_DEPTH plies, so that no input can
 // start a search without end; a hash table is at most FUZZ_HASH_MB large;
 // self-play games are not played; the parameter file is not read again
-// while FuzzKeepValues is set (the values target reads it; building the
-// tables from it takes a good part of a second); the material table is not
-// built again from the same inputs while FuzzReuseMaterialTable is set (the
-// values target sets it); a book or EPD file named by a path
-// outside the working directory is not opened (a book learns into its file).
+// while FuzzKeepValues is set (the values target reads it; reading it and
+// building the tables from it takes tens of milliseconds); the material
+// table is not built again from the same inputs while
+// FuzzReuseMaterialTable is set (the values target sets it); a book or EPD
+// file named by a path outside the working directory is not opened (a book
+// learns into its file).
 #pragma once
 #include <setjmp.h>
 
