@@ -68,15 +68,25 @@ flags="-std=c++20 -O1 -g -I. -fno-omit-frame-pointer -fsanitize=address,undefine
 # evaluation terms after it stay fully instrumented.
 table_flags="-std=c++20 -O2 -g -I. -fno-omit-frame-pointer -fsanitize=bounds,shift,integer-divide-by-zero"
 table_flags+=" -fno-sanitize-recover=all"
+# The values reader and its walkers (eval/params.cpp) step through some
+# 170,000 numbers an input; the comparison hooks on every digit and every
+# step more than halved the values target's speed. That file keeps its edge
+# coverage and both sanitizers; only the comparison hooks are left out
+# (libFuzzer's own mutations of numbers in text still reach every bound).
+reader_flags="$flags -fsanitize=fuzzer-no-link -fno-sanitize-coverage=trace-cmp"
 object_flags() {
-  if [ "$1" = eval/materialtable.cpp ]; then echo "$table_flags"; else echo "$flags -fsanitize=fuzzer-no-link"; fi
+  case "$1" in
+    eval/materialtable.cpp) echo "$table_flags" ;;
+    eval/params.cpp) echo "$reader_flags" ;;
+    *) echo "$flags -fsanitize=fuzzer-no-link" ;;
+  esac
 }
 objects=()
 for source in "${sources[@]}"; do
   objects+=("$out/objects/$(echo "${source%.cpp}" | tr / _).o")
 done
 # Objects built with other flags are built again.
-stamp="$flags | $table_flags"
+stamp="$flags | $table_flags | $reader_flags"
 if [ "$(cat "$out/objects/flags" 2> /dev/null)" != "$stamp" ]; then
   rm -f "$out"/objects/*.o
   printf '%s\n' "$stamp" > "$out/objects/flags"
