@@ -11,11 +11,12 @@ Run: python3 test_sf_book_tree.py [--maker PATH]
 """
 
 import collections
-import importlib.util
 import os
+import runpy
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -41,6 +42,7 @@ FIRST_MOVES = {"e2e4", "d2d4", "c2c4", "g1f3"}
 FAKE_JUDGE = r'''
 import hashlib
 import os
+import runpy
 import sys
 
 START_KEY = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w"
@@ -127,10 +129,8 @@ def load_judge(folder):
     with open(path, "w") as f:
         f.write(f"#!{sys.executable}\n{FAKE_JUDGE}")
     os.chmod(path, 0o755)
-    spec = importlib.util.spec_from_file_location("fake_judge", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return path, module
+    # The judge's own functions, run in this process to know its scores.
+    return path, types.SimpleNamespace(**runpy.run_path(path))
 
 
 def read_book(path):

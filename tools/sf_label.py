@@ -25,7 +25,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "harness"))
-from engine import Engine  # noqa: E402
+from engine import start_uci  # noqa: E402
 
 SKIP_OPENING_PLIES = 8
 SEARCH_TIMEOUT = 120.0
@@ -34,13 +34,7 @@ WDL = re.compile(r"\bscore (cp|mate) (-?\d+)\b.*\bwdl (\d+) (\d+) (\d+)\b")
 
 def start_labeller(path):
     """The labelling engine, one thread, its win/draw/loss estimate on."""
-    engine = Engine(path)
-    engine.send("uci")
-    engine.read_until("uciok")
-    for option in ("Threads value 1", "Hash value 16", "UCI_ShowWDL value true"):
-        engine.send(f"setoption name {option}")
-    engine.sync()
-    return engine
+    return start_uci(path, ("Threads value 1", "Hash value 16", "UCI_ShowWDL value true"))
 
 
 def position_fen(engine, start, moves):

@@ -217,6 +217,17 @@ class Engine:
                           f"--- last output ---\n{tail}\n--- stderr ---\n{err}")
 
 
+def start_uci(program, options=()):
+    """An engine in UCI mode, each option ("Name value V") set and taken."""
+    engine = Engine(program)
+    engine.send("uci")
+    engine.read_until("uciok")
+    for option in options:
+        engine.send(f"setoption name {option}")
+    engine.sync()
+    return engine
+
+
 def parse_program_args(argv):
     """Splits `--program NAME=PATH` (repeated) and `--shared DIR` from argv.
     Gives ({name: path}, shared_dir, the remaining arguments)."""

@@ -39,7 +39,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "harness"))
 sys.path.insert(0, HERE)
-from engine import Engine  # noqa: E402
+from engine import start_uci  # noqa: E402
 from games_to_text import START, Board  # noqa: E402
 
 FIRST_MOVES = ("e2e4", "d2d4", "c2c4", "g1f3")
@@ -49,13 +49,7 @@ INFO = re.compile(r"\bdepth (\d+)\b.*\bmultipv (\d+)\b.*\bscore (cp|mate) (-?\d+
 
 
 def start_judge(path):
-    engine = Engine(path)
-    engine.send("uci")
-    engine.read_until("uciok")
-    for option in ("Threads value 1", "Hash value 32"):
-        engine.send(f"setoption name {option}")
-    engine.sync()
-    return engine
+    return start_uci(path, ("Threads value 1", "Hash value 32"))
 
 
 def judge(engine, fen, depth, lines, only=()):
