@@ -37,8 +37,11 @@ FIRST_MOVES = {"e2e4", "d2d4", "c2c4", "g1f3"}
 # home squares, which in the first plies never give or meet a check, so each
 # is legal. A move's score is a hash of the position and the move; from the
 # start position every move but the four first moves scores far above them.
-# It prints the asked number of lines at the asked depth (and a shallower
-# line that must not count), and logs every search to $FAKE_JUDGE_LOG.
+# As a real engine's, a search of one line can score a move lower than a
+# search of several lines did: past the first move, one move in four loses 60
+# there. It prints the asked number of lines at the asked depth (and a
+# shallower line that must not count), and logs every search to
+# $FAKE_JUDGE_LOG.
 FAKE_JUDGE = r'''
 import hashlib
 import os
@@ -87,6 +90,18 @@ def scores(fen):
     return result
 
 
+def alone(fen):
+    """The scores of searches of one line."""
+    key = " ".join(fen.split()[:2])
+    result = scores(fen)
+    if key == START_KEY:
+        return result
+    for move in result:
+        if int(hashlib.md5(f"{key} {move} alone".encode()).hexdigest(), 16) % 4 == 0:
+            result[move] -= 60
+    return result
+
+
 def main():
     fen, lines = None, 1
     for line in sys.stdin:
@@ -106,10 +121,11 @@ def main():
         elif words[0] == "go":
             depth = int(words[words.index("depth") + 1])
             only = words[words.index("searchmoves") + 1:] if "searchmoves" in words else None
-            found = {m: s for m, s in scores(fen).items() if only is None or m in only}
+            judged = alone(fen) if lines == 1 else scores(fen)
+            found = {m: s for m, s in judged.items() if only is None or m in only}
             ranked = sorted(found, key=lambda m: (-found[m], m))[:lines]
             with open(os.environ["FAKE_JUDGE_LOG"], "a") as log:
-                log.write(f"{fen}|{lines}\n")
+                log.write(f"{fen}|{lines}|{' '.join(only or ())}\n")
             print(f"info depth {depth - 1} multipv 1 score cp 900 nodes 5 pv {ranked[-1]}")
             for number, move in enumerate(ranked, 1):
                 print(f"info depth {depth} seldepth {depth} multipv {number} score cp {found[move]} "
@@ -168,7 +184,7 @@ def plies_from_start(book):
 
 
 class BookTree(unittest.TestCase):
-    PLIES, MARGIN, BRANCH, EARLY = 6, 12, 2, 3
+    PLIES, MARGIN, BRANCH, EARLY, CHECK = 6, 12, 2, 3, 50
 
     @classmethod
     def setUpClass(cls):
@@ -184,10 +200,10 @@ class BookTree(unittest.TestCase):
         if os.path.exists(self.log):
             os.remove(self.log)
 
-    def grow(self, out, width):
-        run = subprocess.run([sys.executable, TREE, "--engine", self.engine, "--depth", "9",
+    def grow(self, out, width, *more):
+        run = subprocess.run([sys.executable, TREE, "--engine", self.engine, "--depth", "9", *more,
                               "--plies", str(self.PLIES), "--width", str(width), "--margin", str(self.MARGIN),
-                              "--branch", str(self.BRANCH), "--early-branch", str(self.EARLY),
+                              "--branch", str(self.BRANCH), "--early-branch", str(self.EARLY), "--check", str(self.CHECK),
                               "--jobs", "2", "--stat", "10", out],
                              capture_output=True, text=True, timeout=60,
                              env=dict(os.environ, FAKE_JUDGE_LOG=self.log))
@@ -200,45 +216,64 @@ class BookTree(unittest.TestCase):
         with open(self.log) as f:
             return f.read().splitlines()
 
-    def check_choices(self, book):
-        """Every position: the moves within the margin of the judge's best of
-        the lines it was asked for, so two good moves always give a choice."""
+    def expected_moves(self, fen, ply, margin):
+        """The moves a position must keep: among the lines it was searched
+        with, those within the margin of the best, less those the check of a
+        one-line search drops; failing all, the one-line best."""
+        only = FIRST_MOVES if ply == 0 else None
+        scores = {m: v for m, v in self.judge.scores(fen).items() if only is None or m in only}
+        alone = {m: v for m, v in self.judge.alone(fen).items() if only is None or m in only}
+        keep = len(FIRST_MOVES) if ply == 0 else self.EARLY if ply < 4 else self.BRANCH
+        ranked = sorted(scores, key=lambda m: (-scores[m], m))[:keep]
+        good = [m for m in ranked if scores[m] >= scores[ranked[0]] - margin]
+        top = max(alone.values())
+        passed = {m for m in good if top - alone[m] <= self.CHECK}
+        return passed or {min(alone, key=lambda m: (-alone[m], m))}, set(good) - passed
+
+    def check_choices(self, book, tail_margin=None):
+        """Every position keeps exactly the moves within the margin of the
+        judge's best that the one-line check lets through, so two good moves
+        give a choice unless the check drops one. With a tail margin, every
+        position past the first move is in the tail."""
         ply = plies_from_start(book)
-        chosen = 0
+        chosen = dropped = 0
         for key, (fen, moves) in book.items():
-            if ply[key] == 0:
-                self.assertEqual(set(moves), FIRST_MOVES)
-                continue
-            keep = self.EARLY if ply[key] < 4 else self.BRANCH
-            scores = self.judge.scores(fen)
-            ranked = sorted(scores, key=lambda m: (-scores[m], m))[:keep + 1]
-            best = scores[ranked[0]]
-            for move in moves:
-                self.assertGreaterEqual(scores[move], best - self.MARGIN, f"{fen}: {move}")
-            if scores[ranked[1]] >= best - self.MARGIN:
-                self.assertGreaterEqual(len(moves), 2, f"{fen}: no choice between {ranked[:2]}")
+            margin = self.MARGIN if tail_margin is None or ply[key] == 0 else tail_margin
+            expected, checked_out = self.expected_moves(fen, ply[key], margin)
+            self.assertEqual(set(moves), expected, fen)
             chosen += len(moves) > 1
+            dropped += len(checked_out) > 0
         self.assertGreater(chosen, len(book) // 4)
         self.assertLess(chosen, len(book))   # the fixture has positions with one good move too
+        self.assertGreater(dropped, 0)        # and moves the check drops
         return ply
 
-    def check_lines_reach(self, book, ply):
-        """The best move of every book position short of the last ply leads
-        to another book position; none lies deeper."""
+    def best_move(self, fen, moves):
+        scores = self.judge.scores(fen)
+        return min(moves, key=lambda m: (-scores[m], m))
+
+    def check_lines_reach(self, book, ply, keys=None):
+        """The best move of every book position (of `keys`) short of the last
+        ply leads to another book position; none lies deeper."""
         self.assertEqual(max(ply[key] for key in book), self.PLIES - 1)
-        for key, (fen, moves) in book.items():
+        for key in keys or book:
+            fen, moves = book[key]
             if ply[key] < self.PLIES - 1:
-                scores = self.judge.scores(fen)
                 board = Board(fen)
-                board.play(min(moves, key=lambda m: (-scores[m], m)) if ply[key] else "e2e4")
+                board.play(self.best_move(fen, moves) if ply[key] else "e2e4")
                 self.assertIn(board.key(), book, f"{fen}: the line stops")
 
     def test_branching_tree_cached_and_read_by_the_maker(self):
         out = os.path.join(self.work.name, "wide")
         book = self.grow(out, 8)
         searched = self.searches()
-        self.assertEqual(len(searched), len(book))
-        self.assertTrue(all(int(s.split("|")[1]) >= 2 for s in searched), "a search with one line")
+        # Each position: one search of several lines to choose, one of a
+        # single line to check, and one of each kept move the check did not
+        # score already.
+        lines = collections.Counter(int(s.split("|")[1]) for s in searched)
+        self.assertEqual(sum(n for k, n in lines.items() if k > 1), len(book))
+        self.assertEqual(sum(1 for s in searched if s.split("|")[1] == "1" and len(s.split("|")[2].split()) != 1),
+                         len(book))
         ply = self.check_choices(book)
         self.check_lines_reach(book, ply)
         # Even statistics: the kill mode keeps every book move.
@@ -275,6 +310,42 @@ class BookTree(unittest.TestCase):
                 board.play(move)
                 following += [board.key()] if board.key() in book else []
             self.assertEqual(len(following), 4 if ply[key] == 0 else 0 if ply[key] == self.PLIES - 1 else 1, fen)
+
+    def test_tail_choices_within_the_tail_margin_and_short_side_lines(self):
+        # Width 1 puts every position past the first move in the tail: its
+        # choices come within the tail margin, its best moves make full
+        # lines, and its other book moves open side lines of two plies.
+        book = self.grow(os.path.join(self.work.name, "side"), 1, "--tail-margin", "6", "--side-plies", "2")
+        ply = self.check_choices(book, tail_margin=6)
+        # 1. The full lines: from each first move along the best moves.
+        full = set()
+        for first in FIRST_MOVES:
+            board = Board(START)
+            board.play(first)
+            while board.key() in book and board.key() not in full:
+                full.add(board.key())
+                fen, moves = book[board.key()]
+                board = Board(fen)
+                board.play(self.best_move(fen, moves))
+        self.check_lines_reach(book, ply, full)
+        # 2. How far off a full line each position lies: side lines run two
+        # plies along the best moves and no further.
+        off = {key: 0 for key in full}
+        off[Board(START).key()] = 0
+        for key in sorted(book, key=lambda k: ply[k]):
+            fen, moves = book[key]
+            self.assertIn(key, off, f"{fen}: not on a full or side line")
+            for move in moves:
+                board = Board(fen)
+                board.play(move)
+                if board.key() in book and board.key() not in full:
+                    off[board.key()] = min(off.get(board.key(), 99), off[key] + 1)
+        self.assertEqual(max(off.values()), 2)
+        for key, (fen, moves) in book.items():
+            if off[key] == 1 and ply[key] < self.PLIES - 1:
+                board = Board(fen)
+                board.play(self.best_move(fen, moves))
+                self.assertIn(board.key(), book, f"{fen}: the side line stops")
 
 
 if __name__ == "__main__":
