@@ -1,11 +1,13 @@
 """The grower of the shipped book's lines (tools/book/sf_book_tree.py) with a
 stand-in judge: a small UCI program whose scores are a fixed function of the
 position and the move. Checked on short runs: the first move only among the
-four chosen ones, every book move within the margin of the judge's best, a
-choice wherever the judge has two good moves (also where a line goes on
-along the best move alone), lines that reach the asked length, a second run
-that takes every search from the cache and writes the same text, and that
-text read by the book maker.
+four chosen ones, every book move within the margin of the judge's best and
+kept only if a one-line search does not score it too low, a choice
+wherever the judge has two good moves that pass (also where a line goes on
+along the best move alone), the tail's own margin and its side lines of a
+few plies, lines that reach the asked length, a second run that takes every
+search from the cache and writes the same text, and that text read by the
+book maker.
 
 Run: python3 test_sf_book_tree.py [--maker PATH]
 """
