@@ -142,7 +142,12 @@ extern "C" void __wrap__Z18BuildMaterialTablePKiS0_S0_S0_S0_(const int32_t* matr
     same = memcmp(&LastTableInputs[at], inputs[i].data, inputs[i].bytes) == 0;
   if (same) return;
   __real__Z18BuildMaterialTablePKiS0_S0_S0_S0_(matrix54, table2, table3, matrix486, scale);
-  if (!FuzzReuseMaterialTable) return;
+  // A build that is not kept forgets the last inputs: the table no longer
+  // holds what they gave.
+  if (!FuzzReuseMaterialTable) {
+    LastTableInputs.clear();
+    return;
+  }
   LastTableInputs.resize(total);
   for (size_t i = 0, at = 0; i < sizeof inputs / sizeof inputs[0]; at += inputs[i++].bytes)
     memcpy(&LastTableInputs[at], inputs[i].data, inputs[i].bytes);
