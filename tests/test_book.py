@@ -351,21 +351,31 @@ class BookTests(ProgramCase):
         folder = self.folder()
         self.make_book(folder, LEARNING_BOOK)
         engines = [self.start(folder)[0] for _ in range(2)]
+        won = f"position fen {WON_START} moves e1d2 e8d8 d2c2 d8c7"
+        # 1. In turn: each program learns on top of what the other wrote.
+        for _ in range(3):
+            for engine in engines:
+                engine.send("ucinewgame")
+                self.assertNotIn(LOCKED, self.go(engine, won, CLOCKED))
+        for engine in engines:
+            engine.sync()
+        self.assertEqual(self.entry(folder, "d2c2"), (2 * 6, 0))
+        # 2. Together: a program that finds the book locked skips its game and
+        #    says so. The holder of the lock learns, so at most one of the two
+        #    skips a round; every other game is learned, none lost in between.
         rounds = 6
         skipped = 0
         for _ in range(rounds):
             for engine in engines:
                 engine.send("ucinewgame")
-                engine.send(f"position fen {WON_START} moves e1d2 e8d8 d2c2 d8c7")
+                engine.send(won)
                 engine.send(CLOCKED)
-            for engine in engines:
-                skipped += engine.read_until("bestmove", self.wait_s(60)).count(LOCKED)
+            said = [engine.read_until("bestmove", self.wait_s(60)).count(LOCKED) for engine in engines]
+            self.assertLessEqual(sum(said), 1, said)
+            skipped += sum(said)
         for engine in engines:
             engine.sync()
-        # A program that finds the book locked skips its game and says so;
-        # every other game is learned, none is lost in between.
-        self.assertLess(skipped, rounds)
-        self.assertEqual(self.entry(folder, "d2c2"), (2 * (2 * rounds - skipped), 0))
+        self.assertEqual(self.entry(folder, "d2c2"), (2 * 6 + 2 * (2 * rounds - skipped), 0))
 
     def test_a_program_killed_while_learning_leaves_a_readable_book(self):
         folder = self.folder()
