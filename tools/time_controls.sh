@@ -10,7 +10,7 @@
 #
 # Usage: tools/time_controls.sh [OUT_DIR]   (default build/time-controls)
 # Environment:
-#   SCALE        games multiplier (default 1: 1,074 games, about 50 minutes
+#   SCALE        games multiplier (default 1: 1,072 games, about 50 minutes
 #                at the default concurrency on an idle machine)
 #   UCI_CONC, XBOARD_CONC   games at a time (default 2 and 1)
 #   OLD          the xboard opponent in clock games
